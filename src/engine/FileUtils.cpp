@@ -1,0 +1,171 @@
+#include "engine/FileUtils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace bw {
+
+FileUtils& FileUtils::instance() {
+    static FileUtils f;
+    return f;
+}
+
+namespace {
+std::string withSlash(std::string p) {
+    if (!p.empty() && p.back() != '/') p += '/';
+    return p;
+}
+
+bool isRegularFile(const std::string& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+}  // namespace
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    _searchPaths.clear();
+    for (const auto& p : paths) _searchPaths.push_back(withSlash(p));
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::string p = withSlash(path);
+    for (const auto& existing : _searchPaths)
+        if (existing == p) return;
+    if (front)
+        _searchPaths.insert(_searchPaths.begin(), p);
+    else
+        _searchPaths.push_back(p);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isRegularFile(name) ? name : "";
+    for (const auto& dir : _searchPaths) {
+        std::string candidate = dir + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    if (isRegularFile(name)) return name;
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+int64_t FileUtils::fileSize(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return -1;
+    std::error_code ec;
+    auto size = fs::file_size(full, ec);
+    return ec ? -1 : static_cast<int64_t>(size);
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return {};
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return {};
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    auto data = getDataFromFile(name);
+    return std::string(data.begin(), data.end());
+}
+
+std::string FileUtils::getWritablePath() const {
+    if (_writablePath.empty()) {
+        std::string p;
+        if (const char* env = std::getenv("BULWARKIA_SAVE_DIR"); env && *env) {
+            p = env;
+        } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+            p = std::string(xdg) + "/bulwarkia";
+        } else if (const char* home = std::getenv("HOME"); home && *home) {
+            p = std::string(home) + "/.local/share/bulwarkia";
+        } else {
+            p = "./bulwarkia-data";
+        }
+        _writablePath = withSlash(p);
+        createDirectories(_writablePath);
+    }
+    return _writablePath;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    _writablePath = withSlash(path);
+    createDirectories(_writablePath);
+}
+
+bool FileUtils::createDirectories(const std::string& fullPath) const {
+    std::error_code ec;
+    fs::create_directories(fullPath, ec);
+    return !ec;
+}
+
+bool FileUtils::writeFile(const std::string& fullPath, const std::string& data) const {
+    FILE* f = std::fopen(fullPath.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = (std::fclose(f) == 0) && ok;
+    return ok;
+}
+
+bool FileUtils::removeFile(const std::string& fullPath) const {
+    std::error_code ec;
+    return fs::remove(fullPath, ec) && !ec;
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool FileUtils::atomicReplace(const std::string& fullPath, const std::vector<uint8_t>& data) const {
+    return atomicReplace(fullPath, std::string(data.begin(), data.end()));
+}
+
+bool FileUtils::atomicReplace(const std::string& fullPath, const std::string& data) const {
+    std::string temp = fullPath + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        logf("cannot write file [%s]", temp.c_str());
+        return false;
+    }
+    size_t written = 0;
+    while (written < data.size()) {
+        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    bool ok = written == data.size() && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        logf("cannot write file [%s]", temp.c_str());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (_replaceHook && !_replaceHook(temp)) return false;
+    if (std::rename(temp.c_str(), fullPath.c_str()) != 0) {
+        logf("cannot replace file [%s]", fullPath.c_str());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    std::string dir = fs::path(fullPath).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+}  // namespace bw

@@ -1,0 +1,56 @@
+#pragma once
+// File access: ordered search paths, whole-file reads, the writable folder and an
+// atomic replace for files that must never be left half written.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bw {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& searchPaths() const { return _searchPaths; }
+
+    // The first existing match of `name` under the search paths (in order), or `name`
+    // itself when it is absolute or relative to the working folder and exists; "" when
+    // nothing matches.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // Whole file as bytes or text; empty when missing or unreadable.
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+    // Size of a resolved file without reading it; -1 when missing.
+    int64_t fileSize(const std::string& name) const;
+
+    // The writable folder, always ending with "/". Defaults to $BULWARKIA_SAVE_DIR, else
+    // $XDG_DATA_HOME/bulwarkia, else ~/.local/share/bulwarkia; created on first use.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+    // Writes `data` to a temporary file in the same folder, flushes and fsyncs it, then
+    // renames it over `fullPath`. The old file stays intact on any failure.
+    bool atomicReplace(const std::string& fullPath, const std::string& data) const;
+    bool atomicReplace(const std::string& fullPath, const std::vector<uint8_t>& data) const;
+    // Plain helpers on full paths.
+    bool writeFile(const std::string& fullPath, const std::string& data) const;
+    bool removeFile(const std::string& fullPath) const;
+    bool renameFile(const std::string& from, const std::string& to) const;
+    bool createDirectories(const std::string& fullPath) const;
+
+    // Test seam: a hook called between the write and the rename of atomicReplace; returning
+    // false simulates a crash at that point (the temporary file is left, nothing renamed).
+    using ReplaceHook = bool (*)(const std::string& tempPath);
+    void setReplaceHook(ReplaceHook hook) { _replaceHook = hook; }
+
+private:
+    FileUtils() = default;
+    std::vector<std::string> _searchPaths;
+    mutable std::string _writablePath;
+    ReplaceHook _replaceHook = nullptr;
+};
+
+}  // namespace bw

@@ -1,0 +1,240 @@
+#include "fsm/FiniteState.h"
+
+#include "engine/Log.h"
+
+namespace FiniteState {
+
+// ---- Event ----
+
+Event::Event(Machine& machine, int id) : _machine(&machine), _name(id) {}
+
+Event::Event(PlaceholderTag) : _machine(nullptr), _stringName("dummy"), _name(-1) {}
+
+void Event::set_name(int id) {
+    if (_machine) _name = id;
+}
+
+void Event::set_string_name(const std::string& name) {
+    if (_machine) _stringName = name;
+}
+
+// ---- State ----
+
+State::State(Machine& machine, Callback onActivate) : _machine(&machine) {
+    append(_onActivate, std::move(onActivate));
+}
+
+State::State(PlaceholderTag) : _machine(nullptr), _stringName("dummy"), _name(-1) {}
+
+State::~State() = default;
+
+void State::add_transition(int const& event, int const& state) {
+    if (isPlaceholder()) return;
+    const Event* e = _machine->event(event);
+    const State* target = _machine->state(state);
+    if (!e) {
+        bw::logf("FiniteState: transition from state [%d] names no event [%d]", _name, event);
+        return;
+    }
+    if (!target) {
+        bw::logf("FiniteState: transition from state [%d] names no state [%d]", _name, state);
+        return;
+    }
+    _transitions.emplace(e, target->get_name());  // an existing transition stays
+}
+
+void State::inherit_transitions(int const& state) {
+    if (isPlaceholder()) return;
+    _inherited.push_back(state);
+}
+
+int State::process(Event const& event) const {
+    auto found = _transitions.find(&event);
+    if (found != _transitions.end()) return found->second;
+    if (isPlaceholder() || _inherited.empty()) return -1;
+    if (_visiting) {
+        bw::logf("FiniteState: state [%d] inherits transitions from itself through a cycle", _name);
+        return -1;
+    }
+    _visiting = true;
+    int result = -1;
+    for (int id : _inherited) {
+        const State* parent = _machine->state(id);
+        if (!parent) continue;
+        result = parent->process(event);
+        if (result != -1) break;
+    }
+    _visiting = false;
+    return result;
+}
+
+void State::update(void* arg) {
+    // Held locally: the callback may replace itself or destroy the machine.
+    std::shared_ptr<const UpdateCallback> keep = _update;
+    if (keep) (*keep)(arg);
+}
+
+void State::onActivate() { run(_onActivate); }
+
+void State::onDeactivate() { run(_onDeactivate); }
+
+void State::run(const SharedList& list) const {
+    SharedList keep = list;
+    if (!keep || !_machine) return;
+    std::weak_ptr<char> life = _machine->_life;
+    for (const Callback& callback : *keep) {
+        callback();
+        if (life.expired()) return;  // the owner went away with this state
+    }
+}
+
+void State::append(SharedList& list, Callback callback) {
+    if (!callback) return;
+    auto next = list ? std::make_shared<CallbackList>(*list) : std::make_shared<CallbackList>();
+    next->push_back(std::move(callback));
+    list = std::move(next);
+}
+
+void State::set_name(int id) {
+    if (!isPlaceholder()) _name = id;
+}
+
+void State::set_string_name(const std::string& name) {
+    if (!isPlaceholder()) _stringName = name;
+}
+
+void State::add_onActivateCallBack(Callback callback) {
+    if (!isPlaceholder()) append(_onActivate, std::move(callback));
+}
+
+void State::add_onDeactivateCallBack(Callback callback) {
+    if (!isPlaceholder()) append(_onDeactivate, std::move(callback));
+}
+
+void State::clear_onActivateCallBack() { _onActivate.reset(); }
+
+void State::clear_onDeactivateCallBack() { _onDeactivate.reset(); }
+
+void State::set_updateCallback(UpdateCallback callback) {
+    if (isPlaceholder()) return;
+    if (callback)
+        _update = std::make_shared<const UpdateCallback>(std::move(callback));
+    else
+        _update.reset();
+}
+
+// ---- Machine ----
+
+Machine::Machine() : _life(std::make_shared<char>(0)) {}
+
+Machine::~Machine() { _life.reset(); }
+
+State* Machine::add_state(int const& id, State::Callback onActivate) {
+    _states.push_back(std::make_unique<State>(*this, std::move(onActivate)));
+    State* created = _states.back().get();
+    created->set_name(id);
+    return created;
+}
+
+Event* Machine::add_event(int const& id) {
+    _events.push_back(std::make_unique<Event>(*this, id));
+    return _events.back().get();
+}
+
+State* Machine::state(int const& id) const {
+    for (const auto& s : _states)
+        if (s->get_name() == id) return s.get();
+    return nullptr;
+}
+
+Event* Machine::event(int const& id) const {
+    for (const auto& e : _events)
+        if (e->get_name() == id) return e.get();
+    return nullptr;
+}
+
+State* Machine::state(const std::string& name) const {
+    for (const auto& s : _states)
+        if (s->get_string_name() == name) return s.get();
+    static State placeholder{State::PlaceholderTag{}};
+    return &placeholder;
+}
+
+Event* Machine::event(const std::string& name) const {
+    for (const auto& e : _events)
+        if (e->get_string_name() == name) return e.get();
+    static Event placeholder{Event::PlaceholderTag{}};
+    return &placeholder;
+}
+
+bool Machine::is_exist_state(int const& id) const { return state(id) != nullptr; }
+
+bool Machine::is_exist_state(const std::string& name) const {
+    return state(name)->machine() == this;
+}
+
+bool Machine::is_exist_event(int const& id) const { return event(id) != nullptr; }
+
+bool Machine::is_exist_event(const std::string& name) const {
+    return event(name)->machine() == this;
+}
+
+void Machine::start(int const& id) {
+    State* next = state(id);
+    if (!next) {
+        bw::logf("FiniteState: cannot start, no state [%d]", id);
+        return;
+    }
+    switchTo(*next);
+}
+
+void Machine::push_event(int const& id) {
+    Event* e = event(id);
+    if (!e) {
+        bw::logf("FiniteState: event [%d] does not exist, ignored", id);
+        return;
+    }
+    _queue.push_back(e);
+    process();
+}
+
+void Machine::process() {
+    // While a state is being left, its successor is not current yet: wait for it.
+    if (_deactivating > 0 || _queue.empty()) return;
+    std::deque<Event*> snapshot;
+    snapshot.swap(_queue);
+    std::weak_ptr<char> life = _life;
+    for (Event* e : snapshot) {
+        if (!_current) continue;
+        int target = _current->process(*e);
+        State* next = target == -1 ? nullptr : state(target);
+        if (!next) continue;
+        switchTo(*next);
+        if (life.expired()) return;
+    }
+}
+
+void Machine::switchTo(State& next) {
+    if (_switchDepth >= kMaxSwitchNesting) {
+        bw::logf("FiniteState: state switches nested deeper than [%d], switch to state [%d] dropped",
+                 kMaxSwitchNesting, next.get_name());
+        return;
+    }
+    std::weak_ptr<char> life = _life;
+    ++_switchDepth;
+    if (_current) {
+        ++_deactivating;
+        _current->onDeactivate();
+        if (life.expired()) return;
+        --_deactivating;
+    }
+    _current = &next;
+    next.onActivate();
+    if (life.expired()) return;
+    // Events raised during the deactivation run now, against the new state.
+    if (_deactivating == 0) process();
+    if (life.expired()) return;
+    --_switchDepth;
+}
+
+}  // namespace FiniteState

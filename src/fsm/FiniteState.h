@@ -1,0 +1,151 @@
+#pragma once
+// Small event-driven state machine. States and events carry integer ids chosen by the
+// owner (and optional string names for XML); the owner drives it with process() and the
+// current state's update(). Callbacks may push events, start states or even destroy the
+// machine's owner; the machine stays consistent in all three cases.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace FiniteState {
+
+class Machine;
+
+class Event {
+public:
+    Event(Machine& machine, int id);
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    void set_name(int id);
+    int get_name() const { return _name; }
+    void set_string_name(const std::string& name);
+    const std::string& get_string_name() const { return _stringName; }
+    // The owning machine; null only for the shared "dummy" placeholder.
+    Machine* machine() const { return _machine; }
+
+private:
+    friend class Machine;
+    struct PlaceholderTag {};
+    explicit Event(PlaceholderTag);
+
+    Machine* _machine;
+    std::string _stringName;
+    int _name;
+};
+
+class State {
+public:
+    using Callback = std::function<void()>;
+    using UpdateCallback = std::function<void(void*)>;
+
+    State(Machine& machine, Callback onActivate);
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    virtual ~State();
+
+    // Records a transition for `event` to `state`, both resolved by id in the machine.
+    // A second transition for the same event is ignored; unknown ids are ignored.
+    virtual void add_transition(int const& event, int const& state);
+    // Ids of states consulted in order when this state has no transition of its own.
+    virtual void inherit_transitions(int const& state);
+    // Target state id for `event`, or -1.
+    virtual int process(Event const& event) const;
+    virtual void update(void* arg);
+    virtual void onActivate();
+    virtual void onDeactivate();
+
+    void set_name(int id);
+    int get_name() const { return _name; }
+    void set_string_name(const std::string& name);
+    const std::string& get_string_name() const { return _stringName; }
+    // The owning machine; null only for the shared "dummy" placeholder.
+    Machine* machine() const { return _machine; }
+
+    void add_onActivateCallBack(Callback callback);
+    void add_onDeactivateCallBack(Callback callback);
+    void clear_onActivateCallBack();
+    void clear_onDeactivateCallBack();
+    void set_updateCallback(UpdateCallback callback);
+
+private:
+    friend class Machine;
+    struct PlaceholderTag {};
+    explicit State(PlaceholderTag);
+
+    using CallbackList = std::vector<Callback>;
+    // Lists are shared immutable snapshots: a running callback list keeps its own
+    // reference, so callbacks that edit the list or destroy the state stay safe.
+    using SharedList = std::shared_ptr<const CallbackList>;
+    static void append(SharedList& list, Callback callback);
+    void run(const SharedList& list) const;
+    bool isPlaceholder() const { return _machine == nullptr; }
+
+    Machine* _machine;
+    std::string _stringName;
+    int _name = -1;
+    std::map<const Event*, int> _transitions;
+    std::vector<int> _inherited;
+    SharedList _onActivate;
+    SharedList _onDeactivate;
+    std::shared_ptr<const UpdateCallback> _update;
+    // Set while this state answers process(); meeting it again means a cycle.
+    mutable bool _visiting = false;
+};
+
+class Machine {
+public:
+    Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+    virtual ~Machine();
+
+    State* add_state(int const& id, State::Callback onActivate = {});
+    Event* add_event(int const& id);
+
+    // First state / event with that id, or null.
+    State* state(int const& id) const;
+    Event* event(int const& id) const;
+    // First state / event with that string name, or the shared "dummy" placeholder
+    // (id -1, belongs to no machine, ignores every change).
+    State* state(const std::string& name) const;
+    Event* event(const std::string& name) const;
+
+    bool is_exist_state(int const& id) const;
+    bool is_exist_state(const std::string& name) const;
+    bool is_exist_event(int const& id) const;
+    bool is_exist_event(const std::string& name) const;
+
+    // Makes the state current at once; an unknown id leaves the machine unchanged.
+    void start(int const& id);
+    State* current_state() const { return _current; }
+
+    // Queues the event and processes the queue. An unknown id changes nothing.
+    void push_event(int const& id);
+    void process();
+
+    // Deepest allowed nesting of state switches raised from callbacks; beyond it the
+    // switch is dropped with a log line instead of exhausting the stack.
+    static constexpr int kMaxSwitchNesting = 64;
+
+private:
+    friend class State;
+    void switchTo(State& next);
+
+    State* _current = nullptr;
+    std::vector<std::unique_ptr<State>> _states;
+    std::vector<std::unique_ptr<Event>> _events;
+    std::deque<Event*> _queue;
+    // Non-zero while the old state's deactivation callbacks run: events pushed then wait
+    // until the new state is current.
+    int _deactivating = 0;
+    int _switchDepth = 0;
+    // Expires when the machine is destroyed, so code running on a callback's return can
+    // tell whether the owner was destroyed meanwhile.
+    std::shared_ptr<char> _life;
+};
+
+}  // namespace FiniteState
