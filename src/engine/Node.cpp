@@ -60,11 +60,9 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Node::insertChild(Node* child, int localZOrder) {
     if (!child || child == this) return;
-    if (child->_parent) {
-        // Moving a node: keep it alive across the removal from its old parent.
-        IntrusivePtr<Node> hold(child);
-        child->removeFromParentAndCleanup(false);
-    }
+    // Moving a node: keep it alive across the removal from its old parent.
+    IntrusivePtr<Node> hold(child);
+    if (child->_parent) child->removeFromParentAndCleanup(false);
     _children.emplace_back(child);
     child->_parent = this;
     child->_localZ = localZOrder;

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+using namespace bw;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path tempDir(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("bw_files_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+TEST(FileUtils, SearchPathsInOrder) {
+    auto dir = tempDir("search");
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    std::ofstream(dir / "b" / "x.txt") << "from b";
+    std::ofstream(dir / "a" / "y.txt") << "from a";
+    std::ofstream(dir / "b" / "y.txt") << "from b";
+    auto& f = FileUtils::instance();
+    auto saved = f.searchPaths();
+    f.setSearchPaths({(dir / "a").string(), (dir / "b").string()});
+    EXPECT_EQ(f.getStringFromFile("x.txt"), "from b");
+    EXPECT_EQ(f.getStringFromFile("y.txt"), "from a");
+    EXPECT_FALSE(f.isFileExist("z.txt"));
+    EXPECT_TRUE(f.getDataFromFile("z.txt").empty());
+    f.setSearchPaths(saved);
+    fs::remove_all(dir);
+}
+
+bool failBeforeRename(const std::string&) { return false; }
+
+TEST(FileUtils, AtomicReplaceKeepsOldFileWhenInterrupted) {
+    auto dir = tempDir("atomic");
+    std::string target = (dir / "save.dat").string();
+    auto& f = FileUtils::instance();
+    ASSERT_TRUE(f.atomicReplace(target, std::string("first")));
+    f.setReplaceHook(&failBeforeRename);
+    EXPECT_FALSE(f.atomicReplace(target, std::string("second")));
+    f.setReplaceHook(nullptr);
+    std::ifstream in(target);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "first");
+    EXPECT_FALSE(f.atomicReplace((dir / "missing" / "x.dat").string(), std::string("x")));
+    fs::remove_all(dir);
+}
+
+TEST(Log, CaptureCollectsFormattedLines) {
+    LogCapture cap;
+    logf("cannot load xmlfile by path [%s]", "ini/x.xml");
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_EQ(cap.lines()[0], "cannot load xmlfile by path [ini/x.xml]");
+}
+
+TEST(Random, SeededSequencesRepeatAndStayInRange) {
+    Rand48 a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 1000; ++i) {
+        double x = a.next01();
+        EXPECT_EQ(x, b.next01());
+        EXPECT_GE(x, 0.0);
+        EXPECT_LT(x, 1.0);
+        if (x != c.next01()) differs = true;
+    }
+    EXPECT_TRUE(differs);
+    // The drand48 recurrence: seed 0 gives this well-known first 31-bit value.
+    Rand48 z(0);
+    EXPECT_EQ(z.next31(), 366850414);
+}
+
+}  // namespace
