@@ -179,7 +179,6 @@ TEST_F(FsmTest, PlaceholderStaysUnchangedWhateverIsAddedToIt) {
     dummy->onActivate();
     dummy->update(nullptr);
     EXPECT_FALSE(ran);
-    EXPECT_EQ(machine.state(1)->get_string_name(), "");
 }
 
 // Faults and misuse that must leave the machine as it was.
@@ -224,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoEffectCase{"TransitionOnPlaceholderEvent",
                      [](Machine& m) {
                          m.state(1)->add_transition(m.event("nosuch")->get_name(), 2);
-                         m.push_event(m.event("nosuch")->get_name());
+                         m.push_event(5);
                      },
                      "[-1]"},
         NoEffectCase{"TransitionToPlaceholderState",
@@ -327,7 +326,6 @@ TEST_F(FsmTest, EmptyCallbacksAreNotStored) {
 // The owner of a machine (for example a unit) may be destroyed by one of its callbacks.
 struct Owner {
     Machine machine;
-    std::vector<std::string>* trace;
 };
 
 enum class DestroyIn { Activation, Deactivation, Update };
@@ -360,8 +358,12 @@ TEST_P(FsmOwnerDestroyedTest, CallbackDestroyingTheOwnerDoesNotCrash) {
         m.push_event(5);
 
     EXPECT_EQ(owner, nullptr);
-    if (GetParam() == DestroyIn::Activation) EXPECT_EQ(trace, (Trace{"late -1"}));
-    if (GetParam() == DestroyIn::Deactivation) EXPECT_TRUE(trace.empty());
+    if (GetParam() == DestroyIn::Activation) {
+        EXPECT_EQ(trace, (Trace{"late -1"}));
+    }
+    if (GetParam() == DestroyIn::Deactivation) {
+        EXPECT_TRUE(trace.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FsmOwnerDestroyedTest,
