@@ -130,7 +130,9 @@ void Director::step(float dt) {
 }
 
 void Director::drawScene(Renderer& renderer) {
+    renderer.beginFrame();
     if (_runningScene) _runningScene->visit(renderer, AffineTransform::identity());
+    renderer.endFrame();
 }
 
 void Director::end() {
@@ -148,6 +150,8 @@ void Director::reset() {
     for (auto& s : _stack) s->cleanup();
     _stack.clear();
     running.reset();
+    // Fixed-priority listeners and fingers still down belong to the old state too.
+    _eventDispatcher->clear();
     _scheduler->setTimeScale(1.0f);
     _ended = false;
     _animating = true;

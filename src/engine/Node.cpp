@@ -27,11 +27,13 @@ Node::~Node() {
         c->_parent = nullptr;
     }
     _children.clear();
-    if (!_cleanedUp) {
-        scheduler().unscheduleAllForTarget(id());
-        actions().removeAllActionsFromTarget(this);
-        Director::instance().getEventDispatcher().removeListenersForNode(this);
-    }
+    if (!_cleanedUp) scheduler().unscheduleAllForTarget(id());
+    // Always: an action may have been started after the clean-up, and the action
+    // manager must never keep the address of a dead node.
+    actions().removeAllActionsFromTarget(this);
+    // Always: a listener may have been attached after the clean-up, and the dispatcher
+    // must never keep the address of a dead node.
+    Director::instance().getEventDispatcher().removeListenersForNode(this);
 }
 
 Node::IterationGuard::IterationGuard(Node& n) : node(n), keepAlive(&n) { ++node._iterating; }
@@ -360,10 +362,32 @@ void Node::resume() {
     actions().resumeTarget(this);
 }
 
+// --- actions -----------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    actions().addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) {
+    if (action && action->getTarget() == this) actions().removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
+
+void Node::stopAllActionsByTag(int tag) { actions().removeAllActionsByTag(tag, this); }
+
+Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
+
+size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRunningActionsInTarget(this); }
+
 // --- drawing -----------------------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!_visible) return;
+    Renderer::GlobalZScope globalZ(renderer, _globalZ);
     AffineTransform world = parentToWorld.concat(getNodeToParentTransform());
     sortAllChildren();
     IterationGuard guard(*this);

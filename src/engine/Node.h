@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EventListener.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 
@@ -12,6 +13,7 @@ namespace bw {
 
 class Scene;
 class Renderer;
+class Action;
 
 class Node : public Ref {
 public:
@@ -140,6 +142,22 @@ public:
     virtual void pause();
     virtual void resume();
 
+    // --- actions (through the director's action manager; paused while not running) --
+    // Starts the action on this node; returns it (null stays null).
+    Action* runAction(Action* action);
+    template <class A>
+    A* runAction(const IntrusivePtr<A>& action) {
+        runAction(static_cast<Action*>(action.get()));
+        return action.get();
+    }
+    void stopAllActions();
+    void stopAction(Action* action);
+    // Stops the first action with the tag only.
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
     // --- drawing ----------------------------------------------------------------------
     // Emits draw commands of this subtree: children with negative z, the node, the rest.
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
@@ -210,11 +228,26 @@ public:
     Scene();
 };
 
-// A full-screen container; input handling arrives with the input layer.
+// A full-screen container that can listen to keys.
 class Layer : public Node {
 public:
     static IntrusivePtr<Layer> create();
     Layer();
+    ~Layer() override;
+
+    void onEnter() override;
+    // While on and the layer is running, keys reach onKeyPressed and onKeyReleased
+    // (the back key is acted on when released).
+    void setKeyboardEnabled(bool enabled);
+    bool isKeyboardEnabled() const { return _keyboardEnabled; }
+    virtual void onKeyPressed(KeyCode key, Event* event);
+    virtual void onKeyReleased(KeyCode key, Event* event);
+
+private:
+    void registerKeyboardListener();
+
+    IntrusivePtr<EventListenerKeyboard> _keyboardListener;
+    bool _keyboardEnabled = false;
 };
 
 }  // namespace bw

@@ -201,16 +201,20 @@ void Machine::push_event(int const& id) {
 void Machine::process() {
     // While a state is being left, its successor is not current yet: wait for it.
     if (_deactivating > 0 || _queue.empty()) return;
-    std::deque<Event*> snapshot;
+    std::vector<Event*> snapshot;
     snapshot.swap(_queue);
     std::weak_ptr<char> life = _life;
-    for (Event* e : snapshot) {
+    for (size_t i = 0; i < snapshot.size(); ++i) {
         if (!_current) continue;
-        int target = _current->process(*e);
+        int target = _current->process(*snapshot[i]);
         State* next = target == -1 ? nullptr : state(target);
         if (!next) continue;
         switchTo(*next);
         if (life.expired()) return;
+    }
+    if (_queue.empty() && _queue.capacity() < snapshot.capacity()) {
+        snapshot.clear();
+        _queue.swap(snapshot);
     }
 }
 

@@ -3,7 +3,6 @@
 // owner (and optional string names for XML); the owner drives it with process() and the
 // current state's update(). Callbacks may push events, start states or even destroy the
 // machine's owner; the machine stays consistent in all three cases.
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -138,7 +137,8 @@ private:
     State* _current = nullptr;
     std::vector<std::unique_ptr<State>> _states;
     std::vector<std::unique_ptr<Event>> _events;
-    std::deque<Event*> _queue;
+    // A vector whose buffer is handed back after each pass, so a steady frame allocates nothing.
+    std::vector<Event*> _queue;
     // Non-zero while the old state's deactivation callbacks run: events pushed then wait
     // until the new state is current.
     int _deactivating = 0;

@@ -1,0 +1,167 @@
+#include "engine/TextureCache.h"
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace bw {
+
+// One asynchronous request. `ready` is written by the worker under the cache mutex; the
+// rest belongs to the main thread.
+struct TextureCache::Job {
+    std::string request;   // the path as asked for (for the log line)
+    std::string fullPath;  // resolved on the main thread; empty when missing
+    Completion done;
+    bool ready = false;
+    bool ok = false;
+    ImageInfo info;
+    bool delivered = false;
+};
+
+TextureCache& TextureCache::instance() {
+    // Never destroyed: textures may still be released by other process-wide objects at exit.
+    static TextureCache* cache = new TextureCache();
+    return *cache;
+}
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    if (_worker.joinable()) _worker.join();
+}
+
+std::string TextureCache::keyFor(const std::string& path) const {
+    return FileUtils::instance().fullPathForFilename(path);
+}
+
+IntrusivePtr<Texture> TextureCache::addImage(const std::string& path, bool logFailure) {
+    std::string full = keyFor(path);
+    if (full.empty()) {
+        if (logFailure) logf("cannot load texture [%s]", path.c_str());
+        return nullptr;
+    }
+    auto it = _textures.find(full);
+    if (it != _textures.end()) return it->second;
+    ImageInfo info;
+    if (!readImageInfo(full, info)) {
+        if (logFailure) logf("cannot load texture [%s]", path.c_str());
+        return nullptr;
+    }
+    IntrusivePtr<Texture> t = Texture::createFromFile(full, info);
+    _textures[full] = t;
+    return t;
+}
+
+void TextureCache::addImageAsync(const std::string& path, Completion done) {
+    auto job = std::make_shared<Job>();
+    job->request = path;
+    job->fullPath = keyFor(path);
+    job->done = std::move(done);
+    if (job->fullPath.empty() || _textures.count(job->fullPath)) {
+        // Nothing to read: still answered on a later update, like every other request.
+        job->ready = true;
+    } else {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_worker.joinable()) _worker = std::thread([this] { workerLoop(); });
+        _queue.push_back(job);
+        ++_busy;
+        _wake.notify_one();
+    }
+    Director::instance().getScheduler().performFunctionInMainThread([this, job] { pollJob(job); });
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+            if (_stopping) return;
+            job = _queue.front();
+            _queue.pop_front();
+        }
+        ImageInfo info;
+        bool ok = readImageInfo(job->fullPath, info);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            job->info = info;
+            job->ok = ok;
+            job->ready = true;
+            --_busy;
+        }
+        _idle.notify_all();
+    }
+}
+
+void TextureCache::waitForPendingLoads() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _idle.wait(lock, [this] { return _busy == 0; });
+}
+
+void TextureCache::pollJob(const std::shared_ptr<Job>& job) {
+    if (job->delivered) return;
+    bool ready;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        ready = job->ready;
+    }
+    if (!ready) {
+        // Still reading: look again at the next update.
+        Director::instance().getScheduler().performFunctionInMainThread([this, job] { pollJob(job); });
+        return;
+    }
+    job->delivered = true;
+    IntrusivePtr<Texture> texture;
+    if (!job->fullPath.empty()) {
+        auto it = _textures.find(job->fullPath);
+        if (it != _textures.end()) {
+            texture = it->second;  // cached meanwhile (or before the request)
+        } else if (job->ok) {
+            texture = Texture::createFromFile(job->fullPath, job->info);
+            _textures[job->fullPath] = texture;
+        }
+    }
+    if (!texture) logf("cannot load texture [%s]", job->request.c_str());
+    Completion done = std::move(job->done);
+    if (done) done(texture.get());
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& path) const {
+    auto it = _textures.find(keyFor(path));
+    if (it == _textures.end()) it = _textures.find(path);
+    return it == _textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTexture(Texture* texture) {
+    if (!texture) return;
+    for (auto it = _textures.begin(); it != _textures.end(); ++it) {
+        if (it->second.get() == texture) {
+            _textures.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& path) {
+    auto it = _textures.find(keyFor(path));
+    if (it == _textures.end()) it = _textures.find(path);
+    if (it != _textures.end()) _textures.erase(it);
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->referenceCount() == 1)
+            it = _textures.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeAllTextures() { _textures.clear(); }
+
+}  // namespace bw

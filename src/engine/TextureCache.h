@@ -1,0 +1,67 @@
+#pragma once
+// Textures by resolved file path. Loading reads only the image header (headless drawing
+// needs nothing more); the asynchronous form does that on a background thread.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/Texture.h"
+
+namespace bw {
+
+class TextureCache {
+public:
+    using Completion = std::function<void(Texture*)>;
+
+    static TextureCache& instance();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The cached texture of `path` (search paths apply), loading it on a miss; null when
+    // the file is missing or not an image (with one log line naming the path, unless the
+    // caller reports the failure itself).
+    IntrusivePtr<Texture> addImage(const std::string& path, bool logFailure = true);
+    // Loads in the background. `done` runs on the main thread at the start of a later
+    // scheduler update — never inside this call — exactly once, with the texture or with
+    // null on failure. A texture already cached is delivered the same way.
+    void addImageAsync(const std::string& path, Completion done);
+    // Blocks until the background thread has read every queued file (their completions
+    // still arrive with the next scheduler update). For loading screens and tests.
+    void waitForPendingLoads();
+
+    // Null when not cached (no loading).
+    Texture* getTextureForKey(const std::string& path) const;
+    void removeTexture(Texture* texture);
+    void removeTextureForKey(const std::string& path);
+    // Drops the textures nobody else holds (reference count 1: only the cache).
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t size() const { return _textures.size(); }
+
+private:
+    TextureCache();  // the process-wide instance only: queued completions point back at it
+    struct Job;
+    void workerLoop();
+    void pollJob(const std::shared_ptr<Job>& job);
+    std::string keyFor(const std::string& path) const;
+
+    std::map<std::string, IntrusivePtr<Texture>> _textures;  // by resolved full path
+
+    // Background reading. The worker only reads files; the cache itself is touched on the
+    // main thread alone.
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<std::shared_ptr<Job>> _queue;
+    int _busy = 0;
+    bool _stopping = false;
+    std::thread _worker;
+};
+
+}  // namespace bw

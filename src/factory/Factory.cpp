@@ -1,0 +1,68 @@
+#include "factory/Factory.h"
+
+#include "engine/Log.h"
+
+namespace {
+
+std::vector<std::function<void(Factory&)>>& registrars() {
+    static std::vector<std::function<void(Factory&)>> list;
+    return list;
+}
+
+}  // namespace
+
+// The framework's own kinds. The table grows as their classes land, in this order:
+// node, sprite, bmlabel, menu, scrollmenu, menuitem, layer, layerext, nodeext, menuext,
+// panel, text, particle, paralax (sic), progresstimer (bookPointer), action, runaction,
+// stopaction, stopallaction, setproperty, playsound, scenestack, createnode,
+// statistic_accumulate.
+Factory::Factory() {
+    book<bw::Node>("node");
+    book<bw::Layer>("layer");
+}
+
+void Factory::book(const std::string& name, bw::IntrusivePtr<IObject> creator) { objects[name] = std::move(creator); }
+
+void Factory::book(const std::string& name, std::function<bw::IntrusivePtr<bw::Ref>()> creator) {
+    book(name, bw::make_intrusive<ObjectFunction>(std::move(creator)));
+}
+
+bw::IntrusivePtr<bw::Ref> Factory::build(const std::string& name) {
+    auto it = objects.find(name);
+    if (it == objects.end() || !it->second) {
+        bw::logf("Factory say: type [%s] not registred", name.c_str());
+        return nullptr;
+    }
+    return it->second->build();
+}
+
+// The game's kinds come from their subsystems' registrars (battle events, inventory
+// screens, cooldown menu items, quest tasks and awards), each added when its class lands.
+void Factory::registration() {
+    // Indexes, not iterators: a registrar may add another one, which this loop then runs.
+    for (size_t i = 0; i < registrars().size(); ++i) {
+        auto registrar = registrars()[i];
+        registrar(*this);
+    }
+    registred = true;
+}
+
+void Factory::addRegistrar(std::function<void(Factory&)> registrar) {
+    if (!registrar) return;
+    registrars().push_back(registrar);
+    Factory& f = Factory::shared();
+    if (f.registred) registrar(f);
+}
+
+// The scene subsystems book "inventory", "game0" and "map" here as their classes land.
+void Factory::bookScene(const std::string& name, SceneCreator creator) { scenes[name] = std::move(creator); }
+
+bw::IntrusivePtr<bw::Scene> Factory::buildScene(const std::string& name) {
+    if (sceneSource) return sceneSource(name);
+    auto it = scenes.find(name);
+    if (it == scenes.end() || !it->second) {
+        bw::logf("Factory say: scene [%s] not registred", name.c_str());
+        return nullptr;
+    }
+    return it->second();
+}

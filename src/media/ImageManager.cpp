@@ -1,0 +1,120 @@
+#include "media/ImageManager.h"
+
+#include "engine/AtlasFile.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+namespace {
+
+// The atlas's picture when its description can be used; otherwise one log line naming the
+// file and what happens instead, and empty.
+IntrusivePtr<bw::Texture> atlasTexture(const std::string& plistPath) {
+    const std::string text = bw::FileUtils::instance().getStringFromFile(plistPath);
+    if (text.empty()) {
+        bw::logf("ImageManager: cannot read atlas [%s]; its frames are not registered, sprites use image files",
+                 plistPath.c_str());
+        return nullptr;
+    }
+    bw::AtlasDesc desc;
+    std::string error;
+    if (!bw::parseAtlas(text, desc, error)) {
+        bw::logf("ImageManager: atlas [%s] is damaged (%s); its frames are not registered, sprites use image files",
+                 plistPath.c_str(), error.c_str());
+        return nullptr;
+    }
+    const std::string picture = bw::atlasTexturePath(plistPath, desc);
+    IntrusivePtr<bw::Texture> texture = bw::TextureCache::instance().addImage(picture, false);
+    if (!texture) {
+        bw::logf("ImageManager: atlas [%s] has no picture [%s]; its frames are not registered, sprites use image files",
+                 plistPath.c_str(), picture.c_str());
+    }
+    return texture;
+}
+
+}  // namespace
+
+ImageManager::ImageManager() { push(); }
+
+void ImageManager::push() { scopes.emplace_back(); }
+
+void ImageManager::pop() {
+    if (scopes.size() <= 1) {
+        bw::log("ImageManager: the bottom image scope is kept; nothing popped");
+        return;
+    }
+    bw::TextureCache& cache = bw::TextureCache::instance();
+    cache.removeUnusedTextures();
+    for (const auto& [plist, texture] : scopes.back().textures) {
+        // An atlas registered in a lower scope as well still needs its cached picture.
+        if (!heldByOtherScope(texture.get())) cache.removeTexture(texture.get());
+    }
+    scopes.pop_back();
+}
+
+void ImageManager::pushLevelScope() {
+    while (scopes.size() > 1) pop();
+    push();
+}
+
+bool ImageManager::heldByOtherScope(const bw::Texture* texture) const {
+    for (size_t i = 0; i + 1 < scopes.size(); ++i) {
+        for (const auto& [plist, held] : scopes[i].textures) {
+            if (held.get() == texture) return true;
+        }
+    }
+    return false;
+}
+
+void ImageManager::load_plist(const std::string& plistPath, const std::string& name) {
+    const std::string atlas = name.empty() ? plistPath : name;
+    Resources& top = scopes.back();
+    if (top.atlases.count(atlas)) return;
+
+    IntrusivePtr<bw::Texture> picture = atlasTexture(plistPath);
+    if (!picture) return;
+    // A private cache, so that the atlas's bare frame names never reach the shared one.
+    bw::SpriteFrameCache loaded;
+    loaded.addSpriteFramesWithFile(plistPath, picture.get());
+
+    top.atlases[atlas] = plistPath;
+    // The cache's map is ordered by name, so the first frame is the first by name.
+    for (const auto& [frameName, frame] : loaded.frames()) {
+        top.frames.emplace(atlas + "::" + frameName, frame);
+    }
+    if (!loaded.frames().empty()) {
+        top.textures[plistPath] = loaded.frames().begin()->second->getTexture();
+    }
+}
+
+IntrusivePtr<bw::SpriteFrame> ImageManager::spriteFrame(const std::string& name) const {
+    const auto& frames = scopes.front().frames;
+    auto it = frames.find(name);
+    return it == frames.end() ? nullptr : it->second;
+}
+
+IntrusivePtr<bw::Sprite> ImageManager::sprite(const std::string& name) const {
+    IntrusivePtr<bw::Sprite> result;
+    if (IntrusivePtr<bw::SpriteFrame> frame = spriteFrame(name)) {
+        result = bw::Sprite::createWithSpriteFrame(frame.get());
+    } else if (IntrusivePtr<bw::Texture> picture = bw::TextureCache::instance().addImage(name, false)) {
+        result = bw::Sprite::createWithTexture(picture.get());
+    }
+    if (!result) bw::logf("Sprite with resource [%s] not created.", name.c_str());
+    return result;
+}
+
+IntrusivePtr<bw::Texture> ImageManager::texture(const std::string& path) const {
+    return bw::TextureCache::instance().addImage(path);
+}
+
+IntrusivePtr<bw::Texture> ImageManager::textureForPLIST(const std::string& plistPath) const {
+    const auto& textures = scopes.front().textures;
+    auto it = textures.find(plistPath);
+    if (it == textures.end()) {
+        bw::logf("texture for plist[%s] not found", plistPath.c_str());
+        return nullptr;
+    }
+    return it->second;
+}

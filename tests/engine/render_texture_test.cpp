@@ -1,0 +1,148 @@
+// Texture cache: sizes from image headers, failures, removal, and asynchronous loading
+// whose completion is never synchronous and arrives exactly once.
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "render_test_support.h"
+
+using namespace bw;
+using namespace bw::testing;
+
+namespace {
+
+using TextureCacheTest = RenderTest;
+
+TEST_F(TextureCacheTest, SynchronousLoadKnowsTheSizeAndIsCached) {
+    auto t = TextureCache::instance().addImage("atlas.png");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->getPixelsWide(), 128);
+    EXPECT_EQ(t->getPixelsHigh(), 64);
+    EXPECT_EQ(TextureCache::instance().addImage("atlas.png").get(), t.get());
+    EXPECT_EQ(TextureCache::instance().addImage(renderFixture("atlas.png")).get(), t.get());
+    EXPECT_EQ(TextureCache::instance().getTextureForKey("atlas.png"), t.get());
+}
+
+TEST_F(TextureCacheTest, MissingOrBrokenPicturesGiveNullAndOneLineNamingThem) {
+    for (const char* name : {"nothere.png", "not_an_image.png"}) {
+        LogCapture log;
+        EXPECT_FALSE(TextureCache::instance().addImage(name)) << name;
+        ASSERT_EQ(log.lines().size(), 1u) << name;
+        EXPECT_TRUE(log.contains(std::string("[") + name + "]")) << name;
+    }
+    EXPECT_EQ(TextureCache::instance().size(), 0u);
+}
+
+TEST_F(TextureCacheTest, PixelsAreDecodedOnDemandPremultiplied) {
+    auto t = TextureCache::instance().addImage("sprite.png");  // red at alpha 128
+    ASSERT_TRUE(t);
+    const auto& px = t->pixels();
+    ASSERT_EQ(px.size(), 32u * 16u * 4u);
+    EXPECT_EQ(px[0], 128);  // 255 × 128 / 255
+    EXPECT_EQ(px[1], 0);
+    EXPECT_EQ(px[3], 128);
+}
+
+TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesHeldElsewhere) {
+    auto held = TextureCache::instance().addImage("atlas.png");
+    auto sprite = Sprite::create("sprite.png");
+    TextureCache::instance().addImage("particle.png");
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_NE(TextureCache::instance().getTextureForKey("atlas.png"), nullptr);
+    EXPECT_NE(TextureCache::instance().getTextureForKey("sprite.png"), nullptr);
+    EXPECT_EQ(TextureCache::instance().getTextureForKey("particle.png"), nullptr);
+    TextureCache::instance().removeTexture(held.get());
+    EXPECT_EQ(TextureCache::instance().getTextureForKey("atlas.png"), nullptr);
+    EXPECT_EQ(held->getPixelsWide(), 128);  // the holder keeps it alive
+    TextureCache::instance().removeTextureForKey("sprite.png");
+    EXPECT_EQ(TextureCache::instance().size(), 0u);
+}
+
+struct AsyncCase {
+    const char* name;
+    const char* path;
+    bool preload;
+    bool expectTexture;
+};
+
+class AsyncLoadTest : public RenderTest, public ::testing::WithParamInterface<AsyncCase> {};
+
+TEST_P(AsyncLoadTest, CompletionArrivesOnALaterUpdateExactlyOnce) {
+    const AsyncCase& c = GetParam();
+    if (c.preload) {
+        ASSERT_TRUE(TextureCache::instance().addImage(c.path));
+    }
+    LogCapture log;
+    std::vector<Texture*> delivered;
+    TextureCache::instance().addImageAsync(c.path, [&](Texture* t) { delivered.push_back(t); });
+    EXPECT_TRUE(delivered.empty()) << "delivered inside the call";
+
+    TextureCache::instance().waitForPendingLoads();
+    EXPECT_TRUE(delivered.empty()) << "delivered from the background thread";
+    step();
+    ASSERT_EQ(delivered.size(), 1u);
+    for (int i = 0; i < 5; ++i) step();
+    ASSERT_EQ(delivered.size(), 1u);
+
+    if (c.expectTexture) {
+        ASSERT_NE(delivered[0], nullptr);
+        EXPECT_EQ(delivered[0], TextureCache::instance().getTextureForKey(c.path));
+        EXPECT_TRUE(log.lines().empty());
+    } else {
+        EXPECT_EQ(delivered[0], nullptr);
+        EXPECT_EQ(log.count(std::string("[") + c.path + "]"), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AsyncLoadTest,
+                         ::testing::Values(AsyncCase{"fresh", "atlas.png", false, true},
+                                           AsyncCase{"cached", "atlas.png", true, true},
+                                           AsyncCase{"missing", "nothere.png", false, false},
+                                           AsyncCase{"not_an_image", "not_an_image.png", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextureCacheTest, CompletionQueuedDuringAnUpdateWaitsForTheNextOne) {
+    std::vector<Texture*> delivered;
+    bool asked = false;
+    Director::instance().getScheduler().performFunctionInMainThread([&] {
+        asked = true;
+        TextureCache::instance().addImageAsync("atlas.png", [&](Texture* t) { delivered.push_back(t); });
+    });
+    step();
+    ASSERT_TRUE(asked);
+    TextureCache::instance().waitForPendingLoads();
+    EXPECT_TRUE(delivered.empty());
+    step();
+    EXPECT_EQ(delivered.size(), 1u);
+}
+
+TEST_F(TextureCacheTest, TwoRequestsForOnePictureEachGetTheSameTextureOnce) {
+    std::vector<Texture*> first, second;
+    TextureCache::instance().addImageAsync("atlas.png", [&](Texture* t) { first.push_back(t); });
+    TextureCache::instance().addImageAsync("atlas.png", [&](Texture* t) { second.push_back(t); });
+    TextureCache::instance().waitForPendingLoads();
+    step();
+    step();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(first[0], nullptr);
+    EXPECT_EQ(first[0], second[0]);
+    EXPECT_EQ(TextureCache::instance().size(), 1u);
+}
+
+TEST_F(TextureCacheTest, SlowBackgroundReadIsPolledUntilItArrives) {
+    // Without waiting, the completion may need several updates; it still comes once.
+    int calls = 0;
+    Texture* got = nullptr;
+    TextureCache::instance().addImageAsync("sprite.png", [&](Texture* t) {
+        ++calls;
+        got = t;
+    });
+    for (int i = 0; i < 2000 && calls == 0; ++i) step();
+    TextureCache::instance().waitForPendingLoads();
+    step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(got, nullptr);
+}
+
+}  // namespace
