@@ -150,6 +150,7 @@ void Director::reset() {
     for (auto& s : _stack) s->cleanup();
     _stack.clear();
     running.reset();
+    _actionManager->removeAllActions();
     // Fixed-priority listeners and fingers still down belong to the old state too.
     _eventDispatcher->clear();
     _scheduler->setTimeScale(1.0f);

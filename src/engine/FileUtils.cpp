@@ -158,8 +158,8 @@ bool FileUtils::atomicReplace(const std::string& fullPath, const std::string& da
         return false;
     }
     // Make the rename itself durable.
-    std::string dir = fs::path(fullPath).parent_path().string();
-    if (dir.empty()) dir = ".";
+    const std::string parent = fs::path(fullPath).parent_path().string();
+    const std::string dir = parent.empty() ? std::string(".") : parent;
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);

@@ -1,0 +1,118 @@
+#include "engine_sdl/SdlRenderer.h"
+
+#include <cmath>
+
+#include "engine/Director.h"
+#include "engine/Texture.h"
+
+namespace bw {
+
+namespace {
+
+SDL_BlendFactor toSdl(uint32_t factor) {
+    switch (factor) {
+        case blend::ZERO: return SDL_BLENDFACTOR_ZERO;
+        case blend::ONE: return SDL_BLENDFACTOR_ONE;
+        case blend::SRC_ALPHA: return SDL_BLENDFACTOR_SRC_ALPHA;
+        case blend::ONE_MINUS_SRC_ALPHA: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        default: return SDL_BLENDFACTOR_ONE;
+    }
+}
+
+SDL_BlendMode blendMode(const BlendFunc& f) {
+    return SDL_ComposeCustomBlendMode(toSdl(f.src), toSdl(f.dst), SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+Vec2 toFrame(const Vec2& design) { return Director::instance().convertDesignToFrame(design); }
+
+}  // namespace
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, t] : _textures)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const QuadCommand& quad) {
+    if (!quad.texture) return nullptr;
+    auto& entry = _textures[quad.textureId];
+    entry.lastFrame = _frame;
+    auto* texture = const_cast<Texture*>(quad.texture);
+    if (entry.texture && entry.version == texture->contentVersion()) return entry.texture;
+    const auto& pixels = texture->pixels();
+    int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    if (pixels.size() < static_cast<size_t>(w) * h * 4 || w <= 0 || h <= 0) return nullptr;
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    // RGBA bytes in memory order.
+    entry.texture = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!entry.texture) return nullptr;
+    SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), w * 4);
+    entry.version = texture->contentVersion();
+    return entry.texture;
+}
+
+void SdlRenderer::setClip(const Rect& r) {
+    Vec2 a = toFrame({r.getMinX(), r.getMaxY()});  // top left in frame pixels
+    Vec2 b = toFrame({r.getMaxX(), r.getMinY()});
+    SDL_Rect clip{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                  static_cast<int>(std::ceil(b.x - a.x)), static_cast<int>(std::ceil(b.y - a.y))};
+    SDL_RenderSetClipRect(_sdl, &clip);
+}
+
+void SdlRenderer::execute(const std::vector<DrawCommand>& commands) {
+    ++_frame;
+    SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_RenderClear(_sdl);
+    static const int indices[6] = {0, 1, 2, 2, 1, 3};
+    for (const auto& cmd : commands) {
+        switch (cmd.type) {
+            case DrawCommandType::PushClip: setClip(cmd.clip); break;
+            case DrawCommandType::PopClip:
+                if (cmd.clipActive)
+                    setClip(cmd.clip);
+                else
+                    SDL_RenderSetClipRect(_sdl, nullptr);
+                break;
+            case DrawCommandType::Quad: {
+                const QuadCommand& q = cmd.quad;
+                SDL_Texture* tex = textureFor(q);
+                if (q.texture && !tex) break;
+                // Pictures are premultiplied, so the vertex colour is too.
+                float a = q.opacity / 255.0f;
+                SDL_Color c{static_cast<Uint8>(q.color.r * a), static_cast<Uint8>(q.color.g * a),
+                            static_cast<Uint8>(q.color.b * a), q.opacity};
+                SDL_Vertex v[4];
+                for (int i = 0; i < 4; ++i) {
+                    Vec2 p = toFrame(q.corners[i]);
+                    v[i].position = {p.x, p.y};
+                    v[i].color = c;
+                    v[i].tex_coord = {q.texCoords[i].x, q.texCoords[i].y};
+                }
+                if (tex) {
+                    SDL_SetTextureBlendMode(tex, blendMode(q.blend));
+                    SDL_SetTextureScaleMode(tex, q.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+                } else {
+                    SDL_SetRenderDrawBlendMode(_sdl, blendMode(q.blend));
+                }
+                SDL_RenderGeometry(_sdl, tex, v, 4, indices, 6);
+                break;
+            }
+        }
+    }
+    SDL_RenderPresent(_sdl);
+    if (_frame % 600 == 0) dropStaleTextures();
+}
+
+void SdlRenderer::dropStaleTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (_frame - it->second.lastFrame > 600) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace bw

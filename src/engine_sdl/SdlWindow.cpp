@@ -1,0 +1,141 @@
+#include "engine_sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine_sdl/SdlAudio.h"
+#include "engine_sdl/SdlRenderer.h"
+
+namespace bw {
+
+struct SdlWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    WindowOptions options;
+    bool mouseDown = false;
+};
+
+SdlWindow::SdlWindow() : _impl(std::make_unique<Impl>()) {}
+
+SdlWindow::~SdlWindow() {
+    _impl->renderer.reset();
+    if (_impl->sdl) SDL_DestroyRenderer(_impl->sdl);
+    if (_impl->window) SDL_DestroyWindow(_impl->window);
+    if (_impl->window) SDL_Quit();
+}
+
+bool SdlWindow::displayAvailable() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+bool SdlWindow::open(const WindowOptions& options) {
+    _impl->options = options;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+        logf("window: cannot start SDL [%s]", SDL_GetError());
+        return false;
+    }
+    _impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, SDL_WINDOW_RESIZABLE);
+    if (!_impl->window) {
+        logf("window: cannot open a window [%s]", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    _impl->sdl = SDL_CreateRenderer(_impl->window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!_impl->sdl) _impl->sdl = SDL_CreateRenderer(_impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_impl->sdl) {
+        logf("window: no renderer [%s]", SDL_GetError());
+        return false;
+    }
+    _impl->renderer = std::make_unique<SdlRenderer>(_impl->sdl);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_impl->sdl, &w, &h);
+    Director::instance().setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+    auto audio = std::make_unique<SdlAudio>();
+    if (audio->ok()) setAudioBackend(std::move(audio));
+    return true;
+}
+
+void SdlWindow::run() {
+    auto& director = Director::instance();
+    auto& input = director.getEventDispatcher();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double played = 0;
+    bool quit = false;
+    while (!quit && !director.isEnded()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: quit = true; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        int w = 0, h = 0;
+                        SDL_GetRendererOutputSize(_impl->sdl, &w, &h);
+                        director.setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        _impl->mouseDown = true;
+                        input.injectFrameTouches(TouchPhase::Began,
+                                                 {{0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y))}});
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (_impl->mouseDown)
+                        input.injectFrameTouches(TouchPhase::Moved,
+                                                 {{0, Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))}});
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT && _impl->mouseDown) {
+                        _impl->mouseDown = false;
+                        input.injectFrameTouches(TouchPhase::Ended,
+                                                 {{0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y))}});
+                    }
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    int mx = 0, my = 0;
+                    SDL_GetMouseState(&mx, &my);
+                    input.injectFrameWheel(static_cast<float>(e.wheel.y), Vec2(static_cast<float>(mx), static_cast<float>(my)));
+                    break;
+                }
+                case SDL_KEYUP:
+                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
+                        e.key.keysym.sym == SDLK_BACKSPACE)
+                        input.injectBackKey();
+                    break;
+                default: break;
+            }
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / freq;
+        last = now;
+        if (dt > 0.1) dt = 0.1;  // a stalled frame (window dragged) must not jump the battle
+        played += dt;
+        director.step(static_cast<float>(dt));
+        director.drawScene(*_impl->renderer);
+        if (_impl->options.maxSeconds > 0 && played >= _impl->options.maxSeconds) quit = true;
+    }
+}
+
+bool SdlWindow::saveScreenshot(const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_impl->sdl, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(_impl->sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+              SDL_SaveBMP(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace bw

@@ -1,0 +1,40 @@
+#pragma once
+// The desktop backend: an SDL2 window that executes the engine's draw list, turns mouse
+// and keys into injected touches and the back key, and plays audio through SDL_mixer.
+#include <memory>
+#include <string>
+
+namespace bw {
+
+class Renderer;
+
+struct WindowOptions {
+    std::string title = "Bulwarkia";
+    int width = 1366;
+    int height = 768;
+    // Stop after this many seconds of play (0: until the window is closed); for smoke tests.
+    float maxSeconds = 0;
+};
+
+class SdlWindow {
+public:
+    SdlWindow();
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Whether a display can be opened here at all.
+    static bool displayAvailable();
+    // Opens the window, sets the director's frame size and installs the SDL audio backend.
+    bool open(const WindowOptions& options);
+    // Runs the frame loop until the window closes, the director ends or maxSeconds pass.
+    void run();
+    // Saves the last drawn frame as a BMP (for screenshots in tests and bug reports).
+    bool saveScreenshot(const std::string& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace bw
