@@ -1,5 +1,5 @@
 // The one translation unit that compiles the image and TrueType readers of Debian's
-// libstb-dev headers. Failure strings are off: they live in a shared static that the
+// libstb-dev headers (and the image writer behind ImageWriter.h). Failure strings are off: they live in a shared static that the
 // background texture loader and the main thread would otherwise both write.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -14,4 +14,6 @@
 #include <stb_image.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 #pragma GCC diagnostic pop

@@ -1,0 +1,165 @@
+// Draws each level's map picture from its level file: terrain, the earth routes as roads,
+// the sky routes as faint flight marks, and the tower places. Run at build time so the
+// picture always matches the level.
+//
+//   bulwarkia-mapgen --package DIR --out DIR [--level N]
+//
+// Writes OUT/images/maps/map<N+1>.jpg for every level file ini/maps/map<N>.xml found.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "battle/LevelLoader.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb mix(const Rgb& a, const Rgb& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// Deterministic value noise, so the same level always gives the same picture.
+float hash(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+}
+
+float smoothNoise(float x, float y, int seed) {
+    int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+    float fx = x - xi, fy = y - yi;
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    float a = hash(xi, yi, seed), b = hash(xi + 1, yi, seed);
+    float c = hash(xi, yi + 1, seed), d = hash(xi + 1, yi + 1, seed);
+    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+}
+
+float fractal(float x, float y, int seed) {
+    return 0.55f * smoothNoise(x / 90, y / 90, seed) + 0.3f * smoothNoise(x / 30, y / 30, seed + 1) +
+           0.15f * smoothNoise(x / 8, y / 8, seed + 2);
+}
+
+float segmentDistance(const bw::Vec2& p, const bw::Vec2& a, const bw::Vec2& b) {
+    bw::Vec2 d = b - a;
+    float len2 = d.lengthSquared();
+    float t = len2 > 0 ? std::clamp((p - a).dot(d) / len2, 0.0f, 1.0f) : 0.0f;
+    return p.distance(a + d * t);
+}
+
+float laneDistance(const bw::Vec2& p, const RouteLane& lane) {
+    float best = 1e9f;
+    for (size_t i = 1; i < lane.size(); ++i)
+        best = std::min(best, segmentDistance(p, lane[i - 1].position, lane[i].position));
+    if (lane.size() == 1) best = p.distance(lane[0].position);
+    return best;
+}
+
+bool drawLevel(int index, const std::string& outDir) {
+    LevelData level = LevelLoader::load(index, GameMode::normal);
+    if (!level.root) return false;
+    const int w = std::max(1, static_cast<int>(level.mapSize.width));
+    const int h = std::max(1, static_cast<int>(level.mapSize.height));
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 3);
+
+    const Rgb grassDark{52, 92, 40}, grassLight{104, 148, 62}, dirt{178, 146, 98}, dirtEdge{120, 94, 60},
+        stone{150, 150, 144}, stoneDark{96, 96, 92}, sky{200, 225, 255};
+    const float roadHalf = 26, edge = 5;
+
+    for (int py = 0; py < h; ++py) {
+        for (int px = 0; px < w; ++px) {
+            // Picture rows go top-down; the game's y axis points up.
+            bw::Vec2 p(static_cast<float>(px), static_cast<float>(h - 1 - py));
+            float n = fractal(p.x, p.y, index * 7 + 3);
+            Rgb c = mix(grassDark, grassLight, n);
+            for (const auto& route : level.creepsRoutes) {
+                float d = laneDistance(p, route.main);
+                if (route.type == UnitLayer::sky) {
+                    // Dashed flight mark along the sky lane.
+                    if (d < 3 && std::fmod(p.x + p.y, 28.0f) < 14) c = mix(c, sky, 0.5f);
+                    continue;
+                }
+                if (d < roadHalf + edge) {
+                    float wobble = 0.85f + 0.3f * smoothNoise(p.x / 6, p.y / 6, 11);
+                    Rgb road = mix(dirt, dirtEdge, 0.35f * wobble);
+                    c = d < roadHalf ? road : mix(dirtEdge, c, (d - roadHalf) / edge);
+                }
+            }
+            for (const auto& place : level.towerPlaces) {
+                float d = p.distance(place.position);
+                if (d < 30) c = mix(place.active ? stone : stoneDark, stoneDark, d / 30 * 0.6f);
+                else if (d < 33) c = mix(stoneDark, c, (d - 30) / 3);
+            }
+            // Soft vignette towards the borders.
+            float ex = std::min(p.x, w - 1 - p.x) / 60, ey = std::min(p.y, h - 1 - p.y) / 60;
+            float v = std::clamp(std::min(ex, ey), 0.0f, 1.0f);
+            c = mix(Rgb{c.r * 0.6f, c.g * 0.6f, c.b * 0.6f}, c, v);
+            uint8_t* out = &pixels[(static_cast<size_t>(py) * w + px) * 3];
+            out[0] = static_cast<uint8_t>(std::clamp(c.r, 0.0f, 255.0f));
+            out[1] = static_cast<uint8_t>(std::clamp(c.g, 0.0f, 255.0f));
+            out[2] = static_cast<uint8_t>(std::clamp(c.b, 0.0f, 255.0f));
+        }
+    }
+    fs::path dir = fs::path(outDir) / "images" / "maps";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::string file = (dir / ("map" + std::to_string(index + 1) + ".jpg")).string();
+    if (!bw::writeJpg(file, w, h, pixels, 90)) {
+        std::fprintf(stderr, "mapgen: cannot write [%s]\n", file.c_str());
+        return false;
+    }
+    std::printf("mapgen: %s (%dx%d, %zu routes, %zu tower places)\n", file.c_str(), w, h,
+                level.creepsRoutes.size(), level.towerPlaces.size());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string package, out;
+    int only = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--package" && i + 1 < argc) package = argv[++i];
+        else if (a == "--out" && i + 1 < argc) out = argv[++i];
+        else if (a == "--level" && i + 1 < argc) only = std::atoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: bulwarkia-mapgen --package DIR --out DIR [--level N]\n");
+            return 2;
+        }
+    }
+    if (package.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: bulwarkia-mapgen --package DIR --out DIR [--level N]\n");
+        return 2;
+    }
+    bw::FileUtils::instance().setSearchPaths({package});
+    int drawn = 0, failed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        if (only >= 0 && i != only) continue;
+        std::string file = package + "/ini/maps/map" + std::to_string(i) + ".xml";
+        if (!fs::exists(file)) {
+            if (only >= 0) {
+                std::fprintf(stderr, "mapgen: no level file [%s]\n", file.c_str());
+                return 2;
+            }
+            break;
+        }
+        if (drawLevel(i, out)) ++drawn; else ++failed;
+    }
+    std::printf("mapgen: %d map pictures drawn, %d failed\n", drawn, failed);
+    return failed ? 1 : 0;
+}
