@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     seedScramble(1);
     std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
     folder = base + "/bw-fuzz-userdata-" + std::to_string(::getpid()) + "/";
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    });
     bw::FileUtils::instance().setWritablePath(folder);
     __userdata::setPhoneID("fuzz-device");
     UserData::shared();

@@ -34,6 +34,7 @@ bool isRegularFile(const std::string& p) {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
+    _resolved.clear();
     for (const auto& p : paths) _searchPaths.push_back(withSlash(p));
 }
 
@@ -41,6 +42,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::string p = withSlash(path);
     for (const auto& existing : _searchPaths)
         if (existing == p) return;
+    _resolved.clear();
     if (front)
         _searchPaths.insert(_searchPaths.begin(), p);
     else
@@ -50,9 +52,16 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     if (name[0] == '/') return isRegularFile(name) ? name : "";
+    if (auto it = _resolved.find(name); it != _resolved.end()) {
+        if (isRegularFile(it->second)) return it->second;
+        _resolved.erase(it);
+    }
     for (const auto& dir : _searchPaths) {
         std::string candidate = dir + name;
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate)) {
+            _resolved.emplace(name, candidate);
+            return candidate;
+        }
     }
     if (isRegularFile(name)) return name;
     return "";

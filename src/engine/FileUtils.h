@@ -3,6 +3,7 @@
 // atomic replace for files that must never be left half written.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace bw {
@@ -49,6 +50,9 @@ public:
 private:
     FileUtils() = default;
     std::vector<std::string> _searchPaths;
+    // Resolved relative names; only hits are kept, and any change of the search paths
+    // drops them, so a file that appears later is still found.
+    mutable std::unordered_map<std::string, std::string> _resolved;
     mutable std::string _writablePath;
     ReplaceHook _replaceHook = nullptr;
 };

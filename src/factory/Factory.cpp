@@ -1,6 +1,7 @@
 #include "factory/Factory.h"
 
 #include "engine/Log.h"
+#include "scenes/FrameworkKinds.h"
 
 namespace {
 
@@ -11,15 +12,8 @@ std::vector<std::function<void(Factory&)>>& registrars() {
 
 }  // namespace
 
-// The framework's own kinds. The table grows as their classes land, in this order:
-// node, sprite, bmlabel, menu, scrollmenu, menuitem, layer, layerext, nodeext, menuext,
-// panel, text, particle, paralax (sic), progresstimer (bookPointer), action, runaction,
-// stopaction, stopallaction, setproperty, playsound, scenestack, createnode,
-// statistic_accumulate.
-Factory::Factory() {
-    book<bw::Node>("node");
-    book<bw::Layer>("layer");
-}
+// The framework's own kinds are booked by the scenes layer, which owns their classes.
+Factory::Factory() { bookFrameworkKinds(*this); }
 
 void Factory::book(const std::string& name, bw::IntrusivePtr<IObject> creator) { objects[name] = std::move(creator); }
 

@@ -41,8 +41,9 @@ bool parseFloat(const std::string& text, float& out) {
     return result.ec == std::errc() && result.ptr == end && std::isfinite(out);
 }
 
-void logDamaged(const std::string& text, const char* what) {
+bool refuse(const std::string& text, const char* what) {
     bw::logf("GearItem: damaged item text [%s] (%s), item skipped", text.c_str(), what);
+    return false;
 }
 
 }  // namespace
@@ -111,22 +112,21 @@ bool GearItem::deserialize(const std::string& text) {
     std::istringstream in(text);
     for (std::string field; in >> field;) fields.push_back(field);
     if (fields.size() != 9) {
-        logDamaged(text, "expected 9 fields");
-        return false;
+        return refuse(text, "expected 9 fields");
     }
     int newId = 0, newLevel = 0, newState = 0, newRemaining = 0, newDuration = 0;
     int64_t newStart = 0;
     float newSpare = 0;
-    if (!parseInteger(fields[0], newId) || newId <= 0) return logDamaged(text, "id"), false;
-    if (!gear::isKind(fields[1])) return logDamaged(text, "kind"), false;
+    if (!parseInteger(fields[0], newId) || newId <= 0) return refuse(text, "id");
+    if (!gear::isKind(fields[1])) return refuse(text, "kind");
     if (!parseInteger(fields[2], newLevel) || !GearsBase::shared().isLevelValid(newLevel))
-        return logDamaged(text, "level"), false;
+        return refuse(text, "level");
     if (!parseInteger(fields[3], newState) || newState < Idle || newState > Extracting)
-        return logDamaged(text, "state"), false;
-    if (!parseInteger(fields[5], newRemaining) || newRemaining < 0) return logDamaged(text, "remaining"), false;
-    if (!parseInteger(fields[6], newDuration) || newDuration < 0) return logDamaged(text, "duration"), false;
-    if (!parseStart(fields[7], newStart)) return logDamaged(text, "start"), false;
-    if (!parseFloat(fields[8], newSpare)) return logDamaged(text, "spare value"), false;
+        return refuse(text, "state");
+    if (!parseInteger(fields[5], newRemaining) || newRemaining < 0) return refuse(text, "remaining");
+    if (!parseInteger(fields[6], newDuration) || newDuration < 0) return refuse(text, "duration");
+    if (!parseStart(fields[7], newStart)) return refuse(text, "start");
+    if (!parseFloat(fields[8], newSpare)) return refuse(text, "spare value");
 
     id = newId;
     name = fields[1];

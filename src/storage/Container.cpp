@@ -1,6 +1,5 @@
 #include "storage/Container.h"
 
-
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "storage/Chunk.h"

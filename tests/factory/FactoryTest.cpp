@@ -86,6 +86,8 @@ TEST(Factory, EachKindIsCreatedItsOwnWay) {
 
 TEST(Factory, TheTypedFormRefusesObjectsOfAnotherType) {
     Factory& f = Factory::shared();
+    ASSERT_TRUE(f.build("action"));
+    EXPECT_FALSE(f.build<bw::Node>("action")) << "an event, not a node";
     f.book<NotANode>("test_action");
     EXPECT_TRUE(f.build("test_action"));
     bw::LogCapture log;

@@ -131,4 +131,19 @@ TEST_F(GearEquipment, StoredIdsThatAreGoneOrHeldElsewhereAreSkipped) {
     EXPECT_TRUE(log.contains("[zeta]"));
 }
 
+TEST_F(GearEquipment, FullProgressResetEmptiesInventoryAndTowers) {
+    GearItemPtr item = inventory().add("power", 2);
+    equipment().add("alpha", item);
+    inventory().add("rate", 1);
+    inventory().capacityAdd(6);
+    UserData::shared().clear();
+    EXPECT_TRUE(on("alpha").empty());
+    std::list<GearItemPtr> all;
+    inventory().fetch(all);
+    EXPECT_TRUE(all.empty());
+    EXPECT_EQ(inventory().capacity(), 10);
+    EXPECT_FLOAT_EQ(equipment().getDamage("alpha"), 1.f);
+    EXPECT_EQ(inventory().add("crit", 1)->getID(), 1);
+}
+
 }  // namespace

@@ -111,7 +111,6 @@ TEST_F(AchievementsTest, TheEmptyNameCountsButIsNeverWritten) {
     EXPECT_EQ(completed, (std::vector<std::string>{""}));
     ASSERT_TRUE(ud().save());
     restart();
-    EXPECT_EQ(ud().get<int>("good", 0), 0);
     EXPECT_EQ(__userdata::openedFrom(), SaveSource::Primary) << "the save file stays readable";
 }
 

@@ -1,0 +1,53 @@
+#include "app/lint/DescriptionChecker.h"
+
+#include <pugixml.hpp>
+
+#include "scenes/BuildReport.h"
+#include "scenes/xmlLoader.h"
+
+namespace lint {
+
+namespace {
+
+class Collector : public xmlLoader::ProblemSink {
+public:
+    Collector(Report& report, std::set<std::string>& cycles) : _report(report), _cycles(cycles) {}
+    void report(const xmlLoader::Problem& p) override {
+        if (p.message.rfind("template cycle", 0) == 0 && !_cycles.insert(p.message).second) return;
+        _report.add({p.file, p.path, p.message});
+    }
+
+private:
+    Report& _report;
+    std::set<std::string>& _cycles;
+};
+
+bool rootIsNode(const pugi::xml_node& root) { return root.attribute("type") || root.attribute("template"); }
+
+}  // namespace
+
+int DescriptionChecker::claim(const Package&, const std::string& file) const {
+    if (file.rfind("ini/", 0) != 0) return -1;
+    xmlLoader::XmlDoc doc = xmlLoader::getDoc(file);
+    pugi::xml_node root = doc->document_element();
+    // A file that does not parse is somebody's damaged content: report it here.
+    if (!root) return 0;
+    return rootIsNode(root) ? 0 : -1;
+}
+
+void DescriptionChecker::check(const Package& package, const std::string& file, Report& report) {
+    if (!xmlLoader::getDoc(file)->document_element()) {
+        const std::string full = package.fullPath(file);
+        pugi::xml_document doc;
+        pugi::xml_parse_result result = full.empty() ? pugi::xml_parse_result() : doc.load_file(full.c_str());
+        std::string why = full.empty() ? "unreadable" : result ? "no top-level element" : result.description();
+        if (!full.empty() && !result) why += " at offset " + std::to_string(result.offset);
+        report.add({file, "", "damaged description: " + why});
+        return;
+    }
+    Collector collector(report, _cycles);
+    xmlLoader::ProblemScope scope(&collector);
+    xmlLoader::load_node(file);
+}
+
+}  // namespace lint

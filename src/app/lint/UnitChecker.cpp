@@ -1,0 +1,69 @@
+#include "app/lint/UnitChecker.h"
+
+#include <filesystem>
+
+#include <pugixml.hpp>
+
+#include "battle/Unit.h"
+#include "battle/UnitDescriptionCheck.h"
+#include "battle/UnitWithFadeEffects.h"
+#include "scenes/BuildReport.h"
+#include "scenes/xmlLoader.h"
+
+namespace lint {
+
+namespace {
+
+constexpr const char* kUnitFolder = "ini/units/";
+constexpr const char* kUnitPictures = "images/units/";
+constexpr const char* kTowerCatalogue = "ini/towers.xml";
+
+class Collector : public xmlLoader::ProblemSink {
+public:
+    Collector(Report& report, bool picturesExpected) : _report(report), _picturesExpected(picturesExpected) {}
+    void report(const xmlLoader::Problem& p) override {
+        // Unit artwork is not part of every package yet; until its folder exists a missing
+        // unit picture is expected, not a fault.
+        if (!_picturesExpected && p.message.rfind(std::string("missing image [") + kUnitPictures, 0) == 0) return;
+        _report.add({p.file, p.path, p.message});
+    }
+
+private:
+    Report& _report;
+    bool _picturesExpected;
+};
+
+}  // namespace
+
+int UnitChecker::claim(const Package&, const std::string& file) const {
+    return file.rfind(kUnitFolder, 0) == 0 || file == kTowerCatalogue ? 10 : -1;
+}
+
+void UnitChecker::check(const Package& package, const std::string& file, Report& report) {
+    if (file == kTowerCatalogue) {
+        for (const UnitDescriptionIssue& issue : checkTowerCatalogue(package.root()))
+            report.add({issue.file, "", issue.message});
+        return;
+    }
+    xmlLoader::XmlDoc doc = xmlLoader::getDoc(file);
+    const pugi::xml_node root = doc->document_element();
+    if (!root) {
+        report.add({file, "", "damaged unit description"});
+        return;
+    }
+    for (const UnitDescriptionIssue& issue : checkUnitDescription(root, file))
+        report.add({issue.file, "", issue.message});
+
+    std::error_code error;
+    const bool picturesExpected =
+        std::filesystem::is_directory(std::filesystem::path(package.root()) / kUnitPictures, error);
+    Collector collector(report, picturesExpected);
+    xmlLoader::ProblemScope scope(&collector);
+    // Creeps are built as the board builds them.
+    const bool creep = std::string(root.attribute("unittype").as_string()) == "creep";
+    IntrusivePtr<Unit> unit = creep ? IntrusivePtr<Unit>(UnitWithFadeEffects::create("", file))
+                                    : Unit::create("", file);
+    if (!unit) report.add({file, "", "the unit cannot be built"});
+}
+
+}  // namespace lint

@@ -1,0 +1,136 @@
+// Hits, health, kills and shots of a unit.
+#include <string>
+
+#include "battle/Unit.h"
+#include "battle/UnitHealthBar.h"
+#include "battle/UnitHost.h"
+#include "engine/Log.h"
+
+namespace {
+
+Unit::ProjectileFactory& projectileFactory() {
+    static Unit::ProjectileFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void Unit::applyDamage(Unit* attacker, float rate) {
+    if (!attacker) return;
+    IntrusivePtr<Unit> keepAttacker(attacker);
+    _lastAttackerId = attacker->extensionId();
+    _effect.applyEffects(attacker->getEffect());
+    const float damage = _effect.computeDamage(attacker->getEffect()) * rate;
+    setCurrentHealth(_currentHealth - damage);
+    if (damage != 0) on_damage(damage);
+}
+
+void Unit::applyDamageToTarget(Unit* target) {
+    if (_damageBySector) {
+        if (UnitHost* host = UnitHost::current()) host->applyDamageBySector(this);
+        return;
+    }
+    if (!target) return;
+    IntrusivePtr<Unit> keepTarget(target);
+    // The kill is credited inside the target's health change, on the hit that takes it to
+    // 0; counting it here as well would pay every kill twice and every later hit again.
+    target->applyDamage(this, 1.0f);
+    if (_effectOnShoot.empty()) return;
+    if (UnitHost* host = UnitHost::current()) host->createEffect(this, target, _effectOnShoot);
+}
+
+void Unit::applyTimedDamage(float) {
+    const float damage = _effect.computeExtendedDamage();
+    if (damage == 0) return;
+    setCurrentHealth(_currentHealth - damage);
+    on_damage(damage);
+}
+
+void Unit::applyDamageExtended(float dt) {
+    _effect.update(dt);
+    applyTimedDamage(dt);
+}
+
+void Unit::setCurrentHealth(float health) {
+    const float old = _currentHealth;
+    _currentHealth = health;
+    const float full = fullHealth();
+    if (_healthBar) {
+        _healthBar->setProgress(health / (_health == 0 ? 1.0f : _health));
+        _healthBar->setVisible(health > 0 && health < full);
+    }
+    if (old > 0 && health <= 0) {
+        if (Unit* attacker = getLastAttacker()) {
+            IntrusivePtr<Unit> killer(attacker);
+            killer->incFrag();
+        }
+    }
+    _healthObservers.pushevent(health, full);
+}
+
+void Unit::on_damage(float) {}
+
+void Unit::setRate(float rate) {
+    _rate = rate;
+    _health = _defaultHealth * rate;
+    setCurrentHealth(_health);
+}
+
+void Unit::setRadiusRate(float rate) {
+    _radiusRate = rate;
+    _radius *= rate;
+}
+
+void Unit::incFrag() {
+    ++_frags;
+    for (int level = 0; level < 3; ++level) {
+        if (_frags == kFragLevels[level]) runEvent("fraglevel_" + std::to_string(level + 1));
+    }
+}
+
+void Unit::on_shoot(unsigned int index) {
+    if (_type == UnitType::bullet) return;
+    IntrusivePtr<Unit> keepAlive(this);
+    const std::string shot = std::to_string(index);
+    const std::string angle = std::to_string(_lastAngle);
+    runEvent("on_shoot");
+    runEvent("on_shoot" + shot);
+    runEvent("on_shoot" + shot + "_byangle" + angle);
+    runEvent("on_shoot_byangle" + angle);
+
+    // Hits may change the list (a kill, a host reacting), so the volley uses this copy.
+    const std::vector<IntrusivePtr<Unit>> targets = _targets;
+    if (_bullet.empty()) {
+        for (const IntrusivePtr<Unit>& target : targets) applyDamageToTarget(target.get());
+        return;
+    }
+    for (const IntrusivePtr<Unit>& target : targets) {
+        BulletParams params;
+        auto found = _bulletParams.find(static_cast<float>(_mover.getCurrentAngle()));
+        if (found != _bulletParams.end()) params = found->second;
+        IntrusivePtr<Unit> projectile =
+            createProjectile(_bullet, target.get(), params.rotation, getPosition() + params.offset);
+        if (!projectile) {
+            if (!_projectileMissingLogged) {
+                bw::logf("Unit [%s]: no projectile from [%s], shots skipped", getName().c_str(), _bullet.c_str());
+                _projectileMissingLogged = true;
+            }
+            continue;
+        }
+        projectile->setType(UnitType::tower);
+        projectile->setLevel(_level);
+        if (UnitHost* host = UnitHost::current()) host->addUnit(projectile);
+    }
+}
+
+IntrusivePtr<Unit> Unit::createProjectile(const std::string& description, Unit* target, float rotation,
+                                          const bw::Vec2& start) {
+    const ProjectileFactory& factory = projectileFactory();
+    return factory ? factory(description, this, target, rotation, start) : nullptr;
+}
+
+Unit::ProjectileFactory Unit::setProjectileFactory(ProjectileFactory factory) {
+    ProjectileFactory previous = std::move(projectileFactory());
+    projectileFactory() = std::move(factory);
+    return previous;
+}

@@ -1,0 +1,48 @@
+// The nodes whose descriptions are being built, asked innermost first for the callbacks
+// that buttons name.
+#include <vector>
+
+#include "scenes/NodeExt.h"
+#include "scenes/xmlLoader.h"
+
+namespace xmlLoader {
+
+namespace {
+
+struct Provider {
+    NodeExt* ext;
+    IntrusivePtr<bw::Node> keepAlive;  // the provider's node stays alive while booked
+};
+
+std::vector<Provider>& providers() {
+    static std::vector<Provider> stack;
+    return stack;
+}
+
+}  // namespace
+
+void bookDirectory(NodeExt* provider) {
+    providers().push_back({provider, IntrusivePtr<bw::Node>(provider ? provider->as_node_pointer() : nullptr)});
+}
+
+void unbookDirectory() {
+    if (!providers().empty()) providers().pop_back();
+}
+
+size_t directoryDepth() { return providers().size(); }
+
+bool isInnermostDirectory(const NodeExt* provider) {
+    return !providers().empty() && providers().back().ext == provider;
+}
+
+NodeCallback get_callback_by_description(const std::string& text) {
+    // By index: a provider's answer may build nodes that book and unbook themselves.
+    for (size_t i = providers().size(); i-- > 0;) {
+        NodeExt* ext = providers()[i].ext;
+        if (!ext) continue;
+        if (NodeCallback callback = ext->get_callback_by_description(text)) return callback;
+    }
+    return nullptr;
+}
+
+}  // namespace xmlLoader

@@ -1,0 +1,40 @@
+#include "scenes/FrameworkKinds.h"
+
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/ParallaxNode.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
+#include "factory/Factory.h"
+#include "scenes/Events.h"
+#include "scenes/NodeExtKinds.h"
+
+// In the order of the framework's table. "bmlabel"/"text" (the game's label),
+// "menuitem" (the game's image button), "scrollmenu" and "panel" take the engine's
+// label and image item, or nothing, until their own classes are booked here.
+void bookFrameworkKinds(Factory& f) {
+    f.book<bw::Node>("node");
+    f.book<bw::Sprite>("sprite");
+    f.book<bw::Label>("bmlabel");
+    f.book<bw::Menu>("menu");
+    f.book<bw::MenuItemImage>("menuitem");
+    f.book<bw::Layer>("layer");
+    f.book<LayerExt>("layerext");
+    f.book<NodeExt_>("nodeext");
+    f.book<MenuExt>("menuext");
+    f.book<bw::Label>("text");
+    f.book<bw::ParticleSystem>("particle");
+    f.book<bw::ParallaxNode>("paralax");
+    f.bookPointer<bw::ProgressTimer>("progresstimer");
+    f.book<EventAction>("action");
+    f.book<EventRunAction>("runaction");
+    f.book<EventStopAction>("stopaction");
+    f.book<EventStopAllAction>("stopallaction");
+    f.book<EventSetProperty>("setproperty");
+    f.book<EventPlaySound>("playsound");
+    f.book<EventScene>("scenestack");
+    f.book<EventCreateNode>("createnode");
+    f.book<EventStatisticAccumulate>("statistic_accumulate");
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Pieces of the node builder shared by its own files (not for use elsewhere).
+#include <string>
+
+class NodeExt;
+namespace bw {
+class Node;
+}
+
+namespace xmlLoader {
+
+bool isInnermostDirectory(const NodeExt* provider);
+
+// setProperty for a node whose extension (or null) the caller already knows.
+bool setPropertyOf(bw::Node* node, NodeExt* ext, const std::string& name, const std::string& value);
+bool setPropertyOf(bw::Node* node, NodeExt* ext, int id, const std::string& raw);
+
+}  // namespace xmlLoader

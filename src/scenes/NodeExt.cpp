@@ -1,0 +1,176 @@
+#include "scenes/NodeExt.h"
+
+#include <unordered_map>
+
+#include "core/FileLog.h"
+#include "core/Macros.h"
+#include "core/NodePath.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+#include "factory/Factory.h"
+#include "scenes/BuildReport.h"
+#include "scenes/xmlLoader.h"
+
+namespace {
+
+std::unordered_map<uint32_t, NodeExt*>& alive() {
+    static std::unordered_map<uint32_t, NodeExt*> extensions;
+    return extensions;
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+NodeExt::NodeExt() : _extensionId(bw::allocateTargetId()) { alive()[_extensionId] = this; }
+
+NodeExt::~NodeExt() { alive().erase(_extensionId); }
+
+NodeExt* NodeExt::findAlive(uint32_t id) {
+    auto found = alive().find(id);
+    return found == alive().end() ? nullptr : found->second;
+}
+
+bw::Node* NodeExt::as_node_pointer() { return dynamic_cast<bw::Node*>(this); }
+
+NodeCallback NodeExt::get_callback_by_description(const std::string& name) {
+    const uint32_t id = _extensionId;
+    if (startsWith(name, "runevent:")) {
+        const std::string list = name.substr(9);
+        return [id, list](bw::Ref*) {
+            NodeExt* owner = findAlive(id);
+            if (!owner) return;
+            IntrusivePtr<bw::Node> keep(owner->as_node_pointer());
+            owner->runEvent(list);
+        };
+    }
+    if (startsWith(name, "openurl:")) {
+        const std::string url = name.substr(8);
+        return [url](bw::Ref*) { openUrl(url); };
+    }
+    return nullptr;
+}
+
+bool NodeExt::init() { return true; }
+
+void NodeExt::load(const std::string& folder, const std::string& file) {
+    if (folder.empty()) {
+        load(file);
+    } else if (folder.back() == '/') {
+        load(folder + file);
+    } else {
+        load(folder + "/" + file);
+    }
+}
+
+void NodeExt::load(const std::string& path) {
+    xmlLoader::XmlDoc doc = xmlLoader::getDoc(path);
+    pugi::xml_node root = doc->document_element();
+    if (!root) return;
+    xmlLoader::FileScope file(path, pugi::xml_node());
+    if (!file.active()) return;
+    load(root);
+}
+
+void NodeExt::load(const pugi::xml_node& element) {
+    xmlLoader::DirectoryScope provider(this);
+    xmlLoader::load(as_node_pointer(), element, false);
+}
+
+bool NodeExt::setProperty(int, const std::string&) { return false; }
+
+bool NodeExt::setProperty(const std::string& name, const std::string& value) {
+    auto link = propertyLinks.find(name);
+    if (link == propertyLinks.end()) return false;
+    bw::Node* target = getNodeByPath(as_node_pointer(), link->second.target);
+    if (!target) {
+        bw::logf("NodeExt: property link [%s] leads to no node at [%s]", name.c_str(), link->second.target.c_str());
+        xmlLoader::reportProblem("property link [" + name + "] leads to no node at [" + link->second.target + "]");
+        return true;  // the name is known; only its target is missing
+    }
+    xmlLoader::setProperty(target, link->second.property, value);
+    return true;
+}
+
+bool NodeExt::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
+    if (tag == "paramcollection") {
+        loadParams(element);
+        return true;
+    }
+    if (tag == "propertylinks") {
+        loadPropertyLinks(element);
+        return true;
+    }
+    return false;
+}
+
+bool NodeExt::runEvent(const std::string& name) {
+    auto found = events.find(name);
+    if (found == events.end()) return false;
+    // The list may be replaced or the owner released while it runs.
+    IntrusivePtr<bw::Node> keep(as_node_pointer());
+    const EventsList list = found->second;
+    list.execute(this);
+    return true;
+}
+
+IntrusivePtr<bw::Action> NodeExt::getAction(const std::string& name) const {
+    auto found = actions.find(name);
+    return found == actions.end() ? nullptr : found->second;
+}
+
+bw::Node* NodeExt::getChildByPath(const std::string& path) { return getNodeByPath(as_node_pointer(), path); }
+
+bw::Node* NodeExt::getChildByPath(const std::list<int>& tags) { return getNodeByTagsPath(as_node_pointer(), tags); }
+
+void NodeExt::loadActions(const pugi::xml_node& element) {
+    for (pugi::xml_node entry : element.children()) {
+        if (entry.type() != pugi::node_element) continue;
+        xmlLoader::ElementScope current(entry);
+        const std::string name = entry.attribute("name").as_string();
+        if (IntrusivePtr<bw::Action> action = xmlLoader::load_action(entry)) actions[name] = action;
+    }
+}
+
+void NodeExt::loadEvents(const pugi::xml_node& element) {
+    for (pugi::xml_node listElement : element.children()) {
+        if (listElement.type() != pugi::node_element) continue;
+        EventsList& list = events[listElement.attribute("name").as_string()];
+        for (pugi::xml_node eventElement : listElement.children()) {
+            if (eventElement.type() != pugi::node_element) continue;
+            xmlLoader::ElementScope current(eventElement);
+            const std::string tag = eventElement.name();
+            Factory& factory = Factory::shared();
+            IntrusivePtr<EventBase> event = bw::dynamic_pointer_cast<EventBase>(factory.build(tag));
+            if (!event) {
+                if (factory.isRegistred(tag)) bw::logf("NodeExt: [%s] is not an event", tag.c_str());
+                xmlLoader::reportProblem(factory.isRegistred(tag) ? "type [" + tag + "] is not an event"
+                                                                  : "unknown event type [" + tag + "]");
+                continue;
+            }
+            for (pugi::xml_attribute attribute : eventElement.attributes())
+                event->setParam(attribute.name(), xmlLoader::macros::parse(attribute.value()));
+            for (pugi::xml_node child : eventElement.children()) {
+                if (child.type() == pugi::node_element) event->loadXmlEntity(child.name(), child);
+            }
+            list.push_back(event);
+        }
+    }
+}
+
+void NodeExt::loadParams(const pugi::xml_node& element) {
+    for (pugi::xml_node entry : element.children()) {
+        if (entry.type() != pugi::node_element) continue;
+        pugi::xml_attribute value = entry.attribute("value");
+        params[entry.name()] = value ? value.as_string() : entry.text().as_string();
+    }
+}
+
+void NodeExt::loadPropertyLinks(const pugi::xml_node& element) {
+    for (pugi::xml_node entry : element.children()) {
+        if (entry.type() != pugi::node_element) continue;
+        PropertyLink link{entry.attribute("name").as_string(), entry.attribute("target").as_string(),
+                          entry.attribute("property").as_string()};
+        propertyLinks[link.name] = link;
+    }
+}

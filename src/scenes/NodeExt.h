@@ -1,0 +1,80 @@
+#pragma once
+// The mix-in that makes a node scriptable from its description: named actions, named
+// event lists, a parameter bag, property links to descendants, its own property
+// handling and callbacks by name.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "core/ParamCollection.h"
+#include "engine/Action.h"
+#include "engine/Node.h"
+#include "scenes/EventBase.h"
+#include "scenes/NodeKinds.h"
+
+// A property name of the owner that lands on a descendant's property.
+struct PropertyLink {
+    std::string name;
+    std::string target;    // node path from the owner
+    std::string property;  // property name on the target
+};
+
+class NodeExt {
+public:
+    NodeExt();
+    NodeExt(const NodeExt&) = delete;
+    NodeExt& operator=(const NodeExt&) = delete;
+
+    // The node this extension is part of (null when it is not part of a node).
+    virtual bw::Node* as_node_pointer();
+    // "runevent:NAME" runs the event list NAME of this node; "openurl:ADDRESS" opens the
+    // address. Empty for anything else. Classes add their own names and fall back here.
+    virtual NodeCallback get_callback_by_description(const std::string& name);
+    virtual ~NodeExt();
+    virtual bool init();
+    // "folder/file" (no "/" added when the folder ends with one; an empty folder: the file).
+    virtual void load(const std::string& folder, const std::string& file);
+    virtual void load(const std::string& path);
+    // Applies the element to this node with this node as the innermost callback provider.
+    virtual void load(const pugi::xml_node& element);
+    // A class's own meaning of a built-in property; false lets the builder apply its own.
+    virtual bool setProperty(int id, const std::string& value);
+    // Names outside the built-in table; the base follows the property links.
+    virtual bool setProperty(const std::string& name, const std::string& value);
+    // Extra sections of the description; the base takes "paramcollection" and
+    // "propertylinks".
+    virtual bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element);
+
+    // Runs the event list; false (nothing logged) when there is none of that name.
+    bool runEvent(const std::string& name);
+    // The prototype of a named action, or null.
+    IntrusivePtr<bw::Action> getAction(const std::string& name) const;
+    bw::Node* getChildByPath(const std::string& path);
+    bw::Node* getChildByPath(const std::list<int>& tags);
+    ParamCollection& getParamCollection() { return params; }
+    const ParamCollection& getParamCollection() const { return params; }
+    bool hasEvent(const std::string& name) const { return events.count(name) != 0; }
+    const std::map<std::string, EventsList>& getEvents() const { return events; }
+
+    void loadActions(const pugi::xml_node& element);
+    void loadEvents(const pugi::xml_node& element);
+    void loadParams(const pugi::xml_node& element);
+    void loadPropertyLinks(const pugi::xml_node& element);
+
+    // Callbacks hold this id rather than a pointer: a button may outlive the node that
+    // answered its callback name.
+    uint32_t extensionId() const { return _extensionId; }
+    static NodeExt* findAlive(uint32_t id);
+
+protected:
+    std::map<std::string, EventsList> events;
+    std::map<std::string, IntrusivePtr<bw::Action>> actions;
+    std::map<std::string, PropertyLink> propertyLinks;
+    ParamCollection params;
+
+private:
+    uint32_t _extensionId;
+};

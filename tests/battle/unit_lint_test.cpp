@@ -1,0 +1,120 @@
+// Static checks of unit descriptions.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include "UnitTestSupport.h"
+#include "app/lint/Checker.h"
+#include "app/lint/UnitChecker.h"
+#include "battle/UnitDescriptionCheck.h"
+
+namespace {
+
+std::vector<std::string> issuesOf(const std::string& xml, const std::string& path = "ini/units/u.xml") {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(xml.c_str())) << xml;
+    std::vector<std::string> messages;
+    for (const UnitDescriptionIssue& found : checkUnitDescription(doc.document_element(), path))
+        messages.push_back(found.message);
+    return messages;
+}
+
+std::string unit(const std::string& attributes, const std::string& transitions, const std::string& start = "") {
+    return "<unit " + attributes + "><machine_unit" + (start.empty() ? "" : " start_state=\"" + start + "\"") +
+           "><transitions>" + transitions + "</transitions></machine_unit></unit>";
+}
+
+TEST(UnitLint, SoundMachinesPass) {
+    EXPECT_EQ(issuesOf(unit("unittype=\"tower\"", kTowerTransitions)), std::vector<std::string>{});
+    EXPECT_EQ(issuesOf(unit("unittype=\"creep\"", kCreepTransitions)), std::vector<std::string>{});
+    // A projectile flies in readyfire and ends itself with "die".
+    EXPECT_EQ(issuesOf(unit("unittype=\"bullet\"",
+                            "<readyfire die=\"death\"/><death stop=\"stop\"/><stop die=\"death\"/>", "readyfire")),
+              std::vector<std::string>{});
+}
+
+struct LintCase {
+    const char* what;
+    std::string xml;
+    std::string path;
+    const char* expected;
+};
+
+void PrintTo(const LintCase& c, std::ostream* out) { *out << c.what; }
+
+class UnitLintFinds : public ::testing::TestWithParam<LintCase> {};
+
+TEST_P(UnitLintFinds, TheFault) {
+    const LintCase& c = GetParam();
+    const std::vector<std::string> found = issuesOf(c.xml, c.path);
+    ASSERT_EQ(found.size(), 1u) << c.what << ": " << (found.empty() ? "" : found[0]);
+    EXPECT_NE(found[0].find(c.expected), std::string::npos) << found[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, UnitLintFinds,
+    ::testing::Values(
+        LintCase{"no transitions", unit("", ""), "ini/units/a.xml", "state [sleep] can never reach death"},
+        LintCase{"a state with no way to death",
+                 unit("", "<sleep move=\"move\"/><sleep die=\"death\"/><death stop=\"stop\"/><stop die=\"death\"/>"),
+                 "ini/units/a.xml", "state [move] can never reach death"},
+        LintCase{"death reached only through other events",
+                 unit("", "<sleep relax=\"relaxation\"/><relaxation sleep=\"sleep\"/><relaxation die=\"death\"/>"
+                          "<death stop=\"stop\"/><stop die=\"death\"/>"),
+                 "ini/units/a.xml", "state [sleep] does not enter death on stop then die"},
+        LintCase{"death cannot be left", unit("", "<sleep die=\"death\"/>"), "ini/units/a.xml",
+                 "state [death] cannot be left on stop"},
+        LintCase{"unknown names", unit("", std::string(kCreepTransitions) + "<sleep jump=\"move\"/>"),
+                 "ini/units/a.xml", "no event [jump]"},
+        LintCase{"tower name", unit("name=\"bow\" unittype=\"tower\" level=\"2\"", kTowerTransitions),
+                 "ini/units/towers/arrow2.xml", "tower name [bow] does not match its file [arrow]"},
+        LintCase{"tower level", unit("name=\"arrow\" unittype=\"tower\" level=\"1\"", kTowerTransitions),
+                 "ini/units/towers/arrow2.xml", "tower level [1] does not match its file [2]"},
+        LintCase{"tower type", unit("name=\"arrow\" unittype=\"creep\" level=\"2\"", kTowerTransitions),
+                 "ini/units/towers/arrow2.xml", "unit type [creep]"},
+        LintCase{"targeting projectile",
+                 unit("unittype=\"bullet\" maxtargets=\"1\"",
+                      "<readyfire die=\"death\"/><death stop=\"stop\"/><stop die=\"death\"/>", "readyfire"),
+                 "ini/units/ball.xml", "projectile takes targets [maxtargets=1]"}));
+
+TEST(UnitLint, ThePackagePasses) {
+    std::vector<std::string> found;
+    for (const UnitDescriptionIssue& issue : checkUnitDescriptions(BW_ASSETS_DIR))
+        found.push_back(issue.file + ": " + issue.message);
+    EXPECT_EQ(found, std::vector<std::string>{});
+}
+
+TEST(UnitLint, ThePackagesUnitsBuildThroughTheGamesLoaderWithoutProblems) {
+    TempDir save;
+    auto& files = bw::FileUtils::instance();
+    const std::string writable = files.getWritablePath();
+    files.setWritablePath(save.path());
+    __userdata::reset();
+    lint::CheckerRegistry registry;
+    registry.add(std::make_unique<lint::UnitChecker>());
+    lint::Package package(BW_ASSETS_DIR);
+    lint::Report report;
+    const lint::Summary summary = lint::checkPackage(registry, package, {}, report);
+    files.setWritablePath(writable);
+    __userdata::reset();
+    std::vector<std::string> found;
+    for (const lint::Problem& problem : report.problems()) found.push_back(lint::Report::format(problem));
+    EXPECT_EQ(found, std::vector<std::string>{});
+    EXPECT_GE(summary.checked, 21u);  // 15 tower levels, 5 creeps, the tower catalogue
+}
+
+TEST(UnitLint, MissingTowerLevelsAndUnreadableFilesAreReported) {
+    TempDir dir;
+    dir.write("ini/towers.xml", "<towers><tower name=\"bow\"><cost value=\"10,20\"/></tower></towers>");
+    dir.write("ini/units/towers/bow1.xml",
+              unit("name=\"bow\" unittype=\"tower\" level=\"1\"", kTowerTransitions));
+    dir.write("ini/units/broken.xml", "<unit");
+    std::vector<std::string> found;
+    for (const UnitDescriptionIssue& issue : checkUnitDescriptions(dir.path()))
+        found.push_back(issue.file + ": " + issue.message);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_NE(found[0].find("ini/units/broken.xml: cannot be read"), std::string::npos) << found[0];
+    EXPECT_EQ(found[1], "ini/towers.xml: tower [bow] has no description [ini/units/towers/bow2.xml]");
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The content checker over a small package with planted problems: each one is reported
+// once, on its own line, and nothing else is.
+#include "SceneTestSupport.h"
+#include "app/lint/Checker.h"
+
+namespace {
+
+using LintTest = SceneTest;
+
+std::string packageRoot() { return std::string(BW_TEST_FIXTURES) + "/scenes/lintpkg"; }
+
+std::vector<std::string> lines(const lint::Report& report) {
+    std::vector<std::string> out;
+    for (const auto& p : report.problems()) out.push_back(lint::Report::format(p));
+    return out;
+}
+
+TEST_F(LintTest, ReportsExactlyThePlantedProblems) {
+    lint::CheckerRegistry registry;
+    lint::registerBuiltinCheckers(registry);
+    lint::Package package(packageRoot());
+    lint::Report report;
+    bw::LogCapture quiet;
+    const lint::Summary summary = lint::checkPackage(registry, package, {}, report);
+
+    const std::string b = "ini/screens/broken.xml: /screen/";
+    const std::vector<std::string> expected = {
+        b + "children/node[1]: unknown type [sprit]",
+        b + "children/node[2]: unknown property [postion]",
+        b + "children/node[3]: unparsable action [Sequence[FadeIn[0.3],MoveBy[1,2]]]: MoveBy lacks argument 3",
+        b + "children/node[4]: missing template [ini/templates/nosuch.xml]",
+        b + "children/node[5]: missing image [images/missing.png]",
+        "ini/templates/loop_b.xml: /b: template cycle [ini/templates/loop_a.xml -> ini/templates/loop_b.xml -> "
+        "ini/templates/loop_a.xml]",
+        b + "children/node[7]: undefined macro [sound_nosuch] in sound",
+        b + "events/list/nosuchevent: unknown event type [nosuchevent]",
+        "ini/screens/damaged.xml: damaged description: Start-end tags mismatch at offset 73",
+    };
+    EXPECT_EQ(lines(report), expected);
+    EXPECT_EQ(summary.checked, 6u) << "three screens, three templates";
+    EXPECT_EQ(summary.skipped, 2u) << "the sounds list and the notes are no descriptions";
+    EXPECT_EQ(summary.withProblems, 3u);
+}
+
+TEST_F(LintTest, NamedFilesOnlyAndDefinesSilenceRunTimeMacros) {
+    lint::CheckerRegistry registry;
+    lint::registerBuiltinCheckers(registry);
+    lint::Package package(packageRoot());
+    package.defines["sound_nosuch"] = "audio/sound/x.ogg";
+    lint::Report report;
+    bw::LogCapture quiet;
+    lint::checkPackage(registry, package, {"ini/screens/good.xml", "ini/notes.xml"}, report);
+    EXPECT_TRUE(report.empty()) << (report.empty() ? "" : lint::Report::format(report.problems()[0]));
+    lint::Report broken;
+    lint::checkPackage(registry, package, {"ini/screens/broken.xml"}, broken);
+    for (const auto& line : lines(broken)) EXPECT_EQ(line.find("undefined macro"), std::string::npos) << line;
+}
+
+TEST_F(LintTest, AMoreSpecificCheckerTakesItsFilesOver) {
+    struct Notes : lint::Checker {
+        std::string name() const override { return "notes"; }
+        int claim(const lint::Package&, const std::string& file) const override {
+            return file == "ini/notes.xml" ? 100 : -1;
+        }
+        void check(const lint::Package&, const std::string& file, lint::Report& report) override {
+            report.add({file, "", "checked by notes"});
+        }
+    };
+    lint::CheckerRegistry registry;
+    lint::registerBuiltinCheckers(registry);
+    registry.add(std::make_unique<Notes>());
+    lint::Package package(packageRoot());
+    lint::Report report;
+    bw::LogCapture quiet;
+    const lint::Summary summary = lint::checkPackage(registry, package, {"ini/notes.xml"}, report);
+    EXPECT_EQ(summary.checked, 1u);
+    EXPECT_EQ(lines(report), std::vector<std::string>{"ini/notes.xml: checked by notes"});
+}
+
+}  // namespace
