@@ -5,12 +5,17 @@
 #include "battle/UnitHealthBar.h"
 #include "battle/UnitHost.h"
 #include "battle/UnitSkill.h"
+#include "battle/events/BoardEventKinds.h"
 #include "core/ParamCollection.h"
 #include "media/AudioEngine.h"
 #include "scenes/xmlLoader.h"
 #include "storage/UserData.h"
 
-Unit::Unit() { _effect.setOwner(this); }
+Unit::Unit() {
+    _effect.setOwner(this);
+    // Descriptions may name the battle's own events in any of their lists.
+    ensureBoardEventsBooked();
+}
 
 Unit::~Unit() { stopMoveSound(); }
 

@@ -127,6 +127,10 @@ public:
     void setCurrentHealth(float health);
     float getCurrentHealth() const { return _currentHealth; }
     HealthObserver& healthObservers() { return _healthObservers; }
+    // While muted the health observers hear nothing (the hero's revival countdown shows
+    // them other figures than its real health).
+    void setHealthObserversMuted(bool muted) { _healthObserversMuted = muted; }
+    bool getHealthObserversMuted() const { return _healthObserversMuted; }
     UnitHealthBar* getHealthBar() const { return _healthBar.get(); }
     virtual void on_damage(float damage);
 
@@ -230,6 +234,11 @@ public:
     void stopAllLoopedSounds() {}
 
 protected:
+    // As setCurrentHealth, but a fall to 0 credits no kill: health the unit writes for its
+    // own bookkeeping (a revival countdown), not the result of a hit.
+    void setCurrentHealthUncredited(float health);
+    // A unit back from its death (the hero) can die again.
+    void resetDying() { _dying = false; }
     // Drawing order from the position and the layer: flying units above ground units,
     // lower units above higher ones.
     void updateZOrder();
@@ -247,6 +256,7 @@ private:
     float fullHealth() const { return _defaultHealth * _rate; }
     // Lets go of the units a finished unit still holds.
     void releaseReferences();
+    void writeHealth(float health, bool creditKill);
 
     HealthObserver _healthObservers;
     mlEffect _effect;
@@ -289,6 +299,7 @@ private:
     std::string _pairUnitName;
     // The missing projectile is reported once per unit, not on every shot.
     bool _projectileMissingLogged = false;
+    bool _healthObserversMuted = false;
 };
 
 using UnitPointer = IntrusivePtr<Unit>;

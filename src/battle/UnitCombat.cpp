@@ -51,7 +51,11 @@ void Unit::applyDamageExtended(float dt) {
     applyTimedDamage(dt);
 }
 
-void Unit::setCurrentHealth(float health) {
+void Unit::setCurrentHealth(float health) { writeHealth(health, true); }
+
+void Unit::setCurrentHealthUncredited(float health) { writeHealth(health, false); }
+
+void Unit::writeHealth(float health, bool creditKill) {
     const float old = _currentHealth;
     _currentHealth = health;
     const float full = fullHealth();
@@ -59,13 +63,13 @@ void Unit::setCurrentHealth(float health) {
         _healthBar->setProgress(health / (_health == 0 ? 1.0f : _health));
         _healthBar->setVisible(health > 0 && health < full);
     }
-    if (old > 0 && health <= 0) {
+    if (creditKill && old > 0 && health <= 0) {
         if (Unit* attacker = getLastAttacker()) {
             IntrusivePtr<Unit> killer(attacker);
             killer->incFrag();
         }
     }
-    _healthObservers.pushevent(health, full);
+    if (!_healthObserversMuted) _healthObservers.pushevent(health, full);
 }
 
 void Unit::on_damage(float) {}

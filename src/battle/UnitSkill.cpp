@@ -10,6 +10,7 @@
 #include "core/Macros.h"
 #include "engine/Log.h"
 #include "factory/Factory.h"
+#include "scenes/BuildReport.h"
 
 namespace {
 
@@ -22,8 +23,13 @@ constexpr const char* kRunEvents = "runeventsbytime";
 // One event element as the node builder reads it: the tag names the kind, attributes are
 // macro-expanded parameters, child elements go to the event itself.
 IntrusivePtr<EventBase> readEvent(const pugi::xml_node& element) {
+    xmlLoader::ElementScope current(element);
     IntrusivePtr<EventBase> event = Factory::shared().build<EventBase>(element.name());
-    if (!event) return nullptr;
+    if (!event) {
+        // As the unit's own event lists do, so that the content checker sees it too.
+        xmlLoader::reportProblem("unknown event type [" + std::string(element.name()) + "]");
+        return nullptr;
+    }
     for (pugi::xml_attribute attribute : element.attributes())
         event->setParam(attribute.name(), xmlLoader::macros::parse(attribute.value()));
     for (pugi::xml_node child : element.children())
@@ -87,19 +93,24 @@ void UnitSkillMedic::execute(Unit* owner) {
     if (!owner || !host) return;
     std::vector<Unit*> candidates;
     host->getTargetsByRadius(candidates, owner->getPosition(), _radius);
+    // No limit when max targets is 0 or less: counting down from 0 would otherwise end
+    // the scan at the first listed unit that needs no healing.
+    const bool limited = _maxTargets > 0;
     int remaining = _maxTargets;
     bool healed = false;
+    const IntrusivePtr<Unit> keepOwner(owner);
     for (Unit* candidate : candidates) {
         if (!candidate || !_units.count(candidate->getName())) continue;
-        const float health = candidate->getCurrentHealth();
-        const float full = candidate->getHealth();
+        const IntrusivePtr<Unit> patient(candidate);
+        const float health = patient->getCurrentHealth();
+        const float full = patient->getHealth();
         if (health < full) {
-            candidate->setCurrentHealth(std::min(health + _health, full));
-            host->createEffect(owner, candidate, _effectDescription);
+            patient->setCurrentHealth(std::min(health + _health, full));
+            host->createEffect(owner, patient.get(), _effectDescription);
             --remaining;
             healed = true;
         }
-        if (remaining == 0) break;
+        if (limited && remaining <= 0) break;
     }
     if (!healed) return;
     owner->stop();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
+
 namespace bw {
 
 // Ref ids and target ids come from one counter (see Ref.cpp).
@@ -166,6 +168,11 @@ void Scheduler::fireTimer(Timer& t, float dt) {
 }
 
 void Scheduler::update(float dt) {
+    if (_updating) {
+        // Advancing the clock from inside one of its own callbacks would recurse without end.
+        log("Scheduler: update called from inside an update; ignored");
+        return;
+    }
     dt *= _timeScale;
 
     // Functions queued during this run wait for the next update.

@@ -28,6 +28,13 @@ std::vector<std::string> splitValues(std::string text) {
 
 void DataBase::onCreate() { load("ini/database.xml"); }
 
+void DataBase::reset() {
+    ids.clear();
+    floats.clear();
+    strings.clear();
+    load("ini/database.xml");
+}
+
 bool DataBase::load(const std::string& path) {
     XmlDocPointer doc = loadDoc("", path);
     pugi::xml_node top = doc->document_element();

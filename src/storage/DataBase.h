@@ -17,6 +17,9 @@ public:
     // Adds the sections of an XML file (the "dat/" twin is preferred); false when the file
     // holds no usable document.
     bool load(const std::string& path);
+    // Forgets every table and reads "ini/database.xml" again, as a new process would
+    // (another package or save folder, tests).
+    void reset();
 
     // The id of a section or field name; -1 (logged) for an unknown name.
     int id(const std::string& name) const;

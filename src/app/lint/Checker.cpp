@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app/lint/DescriptionChecker.h"
+#include "app/lint/LevelChecker.h"
 #include "app/lint/UnitChecker.h"
 
 namespace lint {
@@ -27,6 +28,7 @@ Checker* CheckerRegistry::claimant(const Package& package, const std::string& fi
 void registerBuiltinCheckers(CheckerRegistry& registry) {
     registry.add(std::make_unique<DescriptionChecker>());
     registry.add(std::make_unique<UnitChecker>());
+    registry.add(std::make_unique<LevelChecker>());
 }
 
 Summary checkPackage(const CheckerRegistry& registry, const Package& package, const std::vector<std::string>& named,

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "battle/Bullet.h"
 #include "battle/Unit.h"
 #include "battle/UnitDescriptionCheck.h"
 #include "battle/UnitWithFadeEffects.h"
@@ -59,10 +60,18 @@ void UnitChecker::check(const Package& package, const std::string& file, Report&
         std::filesystem::is_directory(std::filesystem::path(package.root()) / kUnitPictures, error);
     Collector collector(report, picturesExpected);
     xmlLoader::ProblemScope scope(&collector);
-    // Creeps are built as the board builds them.
-    const bool creep = std::string(root.attribute("unittype").as_string()) == "creep";
-    IntrusivePtr<Unit> unit = creep ? IntrusivePtr<Unit>(UnitWithFadeEffects::create("", file))
-                                    : Unit::create("", file);
+    // Creeps and projectiles are built as the battle builds them (a projectile without a
+    // shooter: only its description is of interest here).
+    const std::string type = root.attribute("unittype").as_string();
+    IntrusivePtr<Unit> unit;
+    if (type == "creep") {
+        unit = UnitWithFadeEffects::create("", file);
+    } else if (type == "bullet") {
+        IntrusivePtr<Bullet> bullet = make_intrusive<Bullet>();
+        if (bullet->init("", file)) unit = bullet;
+    } else {
+        unit = Unit::create("", file);
+    }
     if (!unit) report.add({file, "", "the unit cannot be built"});
 }
 

@@ -1,0 +1,256 @@
+#include "app/desktop/BattleScene.h"
+
+#include <list>
+
+#include "app/desktop/DesktopGame.h"
+#include "app/desktop/Widgets.h"
+#include "battle/GameBoard.h"
+#include "core/Convert.h"
+#include "battle/ScoreCounter.h"
+#include "battle/UnitType.h"
+#include "battle/WaveGenerator.h"
+#include "battle/mlTowersInfo.h"
+#include "engine/ColorRect.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+#include "storage/UserData.h"
+
+namespace desktop {
+
+namespace {
+constexpr float kPickRadius = 34;
+}
+
+IntrusivePtr<BattleScene> BattleScene::create(int levelIndex, GameMode mode) {
+    return make_intrusive<BattleScene>(levelIndex, mode);
+}
+
+BattleScene::BattleScene(int levelIndex, GameMode mode) : _level(levelIndex), _mode(mode) {
+    _host = std::make_unique<HeadlessBattleHost>();
+    // The window's frame loop advances the scheduler; the game speed is its time scale.
+    _host->setDrivesScheduler(false);
+    _player = std::make_unique<SimPlayer>(*_host);
+    _world = bw::Node::create();
+    addChild(_world.get());
+    if (auto map = bw::Sprite::create("images/maps/map" + std::to_string(levelIndex + 1) + ".jpg")) {
+        map->setAnchorPoint({0, 0});
+        _world->addChild(map.get(), -100000);
+    }
+    UserData::shared().write("lastgameresult", 0);
+    _host->board().loadLevel(levelIndex, mode);
+    _world->addChild(_host->objects());
+    buildHud();
+
+    _taps = bw::EventListenerTouchOneByOne::create();
+    _taps->onTouchBegan = [](bw::Touch*, bw::Event*) { return true; };
+    _taps->onTouchEnded = [this](bw::Touch* t, bw::Event*) { onTap(t->getLocation()); };
+    bw::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(_taps.get(), _world.get());
+}
+
+BattleScene::~BattleScene() {
+    bw::Director::instance().getScheduler().setTimeScale(1.0f);
+    // Units and places go with the host; nothing of the board may outlive it.
+    if (_host && _host->objects()) _host->objects()->removeFromParent();
+}
+
+void BattleScene::onEnter() {
+    bw::Scene::onEnter();
+    scheduleUpdate();
+}
+
+void BattleScene::buildHud() {
+    const bw::Size area = bw::Director::instance().getDesignResolutionSize();
+    auto bar = bw::ColorRect::create({20, 24, 32}, 190, bw::Size(area.width, 48));
+    bar->setPosition(0, area.height - 48);
+    addChild(bar.get(), 1000);
+    _status = makeLabel("", 22);
+    _status->setAnchorPoint({0, 0.5f});
+    _status->setPosition(16, area.height - 24);
+    addChild(_status.get(), 1001);
+    _message = makeLabel("", 22, {255, 230, 150});
+    _message->setAnchorPoint({0.5f, 0.5f});
+    _message->setPosition(area.width / 2, 70);
+    addChild(_message.get(), 1001);
+
+    auto menu = bw::Menu::create();
+    menu->setPosition(0, 0);
+    auto next = makeButton("Next wave", 20, [this] {
+        if (!_host->startNextWave()) {
+            _message->setString("No wave is waiting");
+            _messageTime = 2;
+        }
+    });
+    next->setPosition(area.width - 330, area.height - 24);
+    menu->addChild(next.get());
+    auto speed = makeButton("Speed x1/x2", 20, [this] {
+        _speed = _speed > 1 ? 1.0f : 2.0f;
+        bw::Director::instance().getScheduler().setTimeScale(_speed);
+    });
+    speed->setPosition(area.width - 175, area.height - 24);
+    menu->addChild(speed.get());
+    auto leave = makeButton("Menu", 20, [] { showTitle(); }, {110, 60, 60});
+    leave->setPosition(area.width - 55, area.height - 24);
+    menu->addChild(leave.get());
+    addChild(menu.get(), 1002);
+}
+
+int BattleScene::levelPlaceIndex(const bw::Vec2& position) const {
+    const auto& places = _host->board().level().towerPlaces;
+    for (size_t i = 0; i < places.size(); ++i)
+        if (places[i].position.distance(position) < kPickRadius) return static_cast<int>(i);
+    return -1;
+}
+
+void BattleScene::onTap(const bw::Vec2& location) {
+    if (_popup) {
+        closePopup();
+        return;
+    }
+    if (_host->isFinished()) return;
+    const bw::Vec2 p = _world->convertToNodeSpace(location);
+    const int index = levelPlaceIndex(p);
+    if (index < 0) return;
+    const bw::Vec2 placePos = _host->board().level().towerPlaces[static_cast<size_t>(index)].position;
+    if (_host->placeAt(placePos)) {
+        openBuildMenu(index, location);
+    } else if (Unit* tower = _host->board().towerAt(placePos)) {
+        openTowerMenu(index, tower, location);
+    }
+}
+
+void BattleScene::openBuildMenu(int placeIndex, const bw::Vec2& at) {
+    std::list<std::string> names;
+    mlTowersInfo::shared().fetch(names);
+    _popup = bw::Menu::create();
+    _popup->setPosition(0, 0);
+    float y = at.y + 70;
+    const int gold = _host->board().getMoneyLevel();
+    for (const auto& name : names) {
+        if (_host->isTowerExcluded(name) || UserData::shared().tower_upgradeLevel(name) < 1) continue;
+        const int cost = static_cast<int>(mlTowersInfo::shared().getCost(name, 1));
+        const bool affordable = cost <= gold;
+        auto item = makeButton(name + "  " + std::to_string(cost), 20,
+                               [this, placeIndex, name] {
+                                   SimAction a;
+                                   a.kind = SimAction::build;
+                                   a.place = placeIndex;
+                                   a.tower = name;
+                                   order(a);
+                               },
+                               affordable ? bw::Color3B{50, 100, 60} : bw::Color3B{90, 60, 60});
+        item->setPosition(at.x, y);
+        _popup->addChild(item.get());
+        y -= 40;
+    }
+    addChild(_popup.get(), 2000);
+}
+
+void BattleScene::openTowerMenu(int placeIndex, Unit* tower, const bw::Vec2& at) {
+    const std::string name = tower->getName();
+    const unsigned level = tower->getLevel();
+    _popup = bw::Menu::create();
+    _popup->setPosition(0, 0);
+    float y = at.y + 50;
+    if (level < tower->getMaxLevel()) {
+        const int cost = static_cast<int>(mlTowersInfo::shared().getCost(name, level + 1));
+        auto up = makeButton("Upgrade  " + std::to_string(cost), 20, [this, placeIndex] {
+            SimAction a;
+            a.kind = SimAction::upgrade;
+            a.place = placeIndex;
+            order(a);
+        });
+        up->setPosition(at.x, y);
+        _popup->addChild(up.get());
+        y -= 40;
+    }
+    // As the tower menu does: no sale on the first level unless the tower asks for it.
+    const std::string sellParam = tower->getParamCollection().get("showmenu_sell");
+    const bool sellOffered = sellParam.empty() ? _level != 0 : strToBool(sellParam);
+    if (!sellOffered) {
+        addChild(_popup.get(), 2000);
+        return;
+    }
+    const int refund = static_cast<int>(mlTowersInfo::shared().getSellCost(name, level));
+    auto sell = makeButton("Sell  +" + std::to_string(refund), 20, [this, placeIndex] {
+        SimAction a;
+        a.kind = SimAction::sell;
+        a.place = placeIndex;
+        order(a);
+    }, {110, 80, 40});
+    sell->setPosition(at.x, y);
+    _popup->addChild(sell.get());
+    addChild(_popup.get(), 2000);
+}
+
+void BattleScene::closePopup() {
+    if (!_popup) return;
+    // The popup may be closing from its own button's callback: let it go after the call.
+    IntrusivePtr<bw::Menu> popup = _popup;
+    _popup.reset();
+    bw::Director::instance().getScheduler().performFunctionInMainThread([popup] { popup->removeFromParent(); });
+    popup->setVisible(false);
+}
+
+void BattleScene::order(const SimAction& action) {
+    closePopup();
+    const std::string refused = _player->apply(action);
+    if (!refused.empty()) {
+        _message->setString(refused);
+        _messageTime = 2.5f;
+    }
+}
+
+void BattleScene::update(float dt) {
+    _time += dt;
+    if (!_host->isFinished()) _host->update(dt);
+    const auto& counters = ScoreCounter::shared();
+    const WaveGenerator& waves = WaveGenerator::shared();
+    _status->setString("Level " + std::to_string(_level + 1) + (_mode == GameMode::hard ? " (hard)" : "") +
+                       "    Gold " + std::to_string(_host->board().getMoneyLevel()) + "    Lives " +
+                       std::to_string(counters.getMoney(ScoreCounter::kLives)) + "    Wave " +
+                       std::to_string(waves.getWaveIndex()) + "/" + std::to_string(waves.getWavesCount()));
+    if (_messageTime > 0) {
+        _messageTime -= dt;
+        if (_messageTime <= 0) _message->setString("");
+    }
+    if (_host->isFinished() && !_resultShown) showResult();
+}
+
+void BattleScene::showResult() {
+    _resultShown = true;
+    closePopup();
+    const bw::Size area = bw::Director::instance().getDesignResolutionSize();
+    const FinishLevelParams& result = _host->finishParams();
+    const bool won = result.livesLeft > 0;
+    auto panel = bw::ColorRect::create({15, 18, 26}, 220, bw::Size(520, 260));
+    panel->setPosition(area.width / 2 - 260, area.height / 2 - 130);
+    addChild(panel.get(), 3000);
+    auto title = makeLabel(won ? "Victory!" : "Defeat", 54, won ? bw::Color3B{250, 220, 120} : bw::Color3B{230, 90, 80});
+    title->setAnchorPoint({0.5f, 0.5f});
+    title->setPosition(area.width / 2, area.height / 2 + 75);
+    addChild(title.get(), 3001);
+    std::string stars(static_cast<size_t>(std::max(0, result.stars)), '*');
+    auto detail = makeLabel("Stars " + (stars.empty() ? std::string("none") : stars) + "    Lives left " +
+                                std::to_string(result.livesLeft) + "    Gold earned " +
+                                std::to_string(result.earnedGold),
+                            22);
+    detail->setAnchorPoint({0.5f, 0.5f});
+    detail->setPosition(area.width / 2, area.height / 2 + 10);
+    addChild(detail.get(), 3001);
+    auto menu = bw::Menu::create();
+    menu->setPosition(0, 0);
+    auto cont = makeButton("Continue", 26, [] { showTitle(); });
+    cont->setPosition(area.width / 2 - 100, area.height / 2 - 70);
+    menu->addChild(cont.get());
+    const int level = _level;
+    const GameMode mode = _mode;
+    auto again = makeButton("Play again", 26, [level, mode] { showBattle(level, mode); });
+    again->setPosition(area.width / 2 + 100, area.height / 2 - 70);
+    menu->addChild(again.get());
+    addChild(menu.get(), 3002);
+}
+
+}  // namespace desktop

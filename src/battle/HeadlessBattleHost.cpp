@@ -1,0 +1,152 @@
+#include "battle/HeadlessBattleHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/CurrentBattle.h"
+#include "battle/GameParams.h"
+#include "battle/RouteGeometry.h"
+#include "battle/ScoreCounter.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+
+namespace {
+
+// A tap within this ellipse around a place selects it (the battle screen's rule).
+constexpr float kPlaceTapRadius = 100.0f;
+
+bw::Scheduler& scheduler() { return bw::Director::instance().getScheduler(); }
+
+}  // namespace
+
+HeadlessBattleHost::HeadlessBattleHost()
+    : _objects(bw::Node::create()), _timerTarget(bw::allocateTargetId()), _board(*this) {
+    CurrentBattle::set(this, &_board);
+}
+
+HeadlessBattleHost::~HeadlessBattleHost() {
+    scheduler().unscheduleAllForTarget(_timerTarget);
+    _board.clear();
+    CurrentBattle::release(this);
+    _objects->removeAllChildren();
+    _selected = nullptr;
+}
+
+void HeadlessBattleHost::update(float dt) {
+    _board.update(dt);
+    if (!_icons.empty()) {
+        for (WaveIcon& icon : _icons) icon.elapsed += dt;
+        if (_autoStart) {
+            const WaveIcon& icon = _icons.front();
+            // The first wave's icon has no countdown and waits for a tap, which comes as
+            // soon as it shows; the others start themselves when their countdown ends.
+            const bool due = icon.total <= 0.001f ? icon.visible() : icon.elapsed >= icon.total;
+            if (due) startWave(icon);
+        }
+    }
+    if (_drivesScheduler) scheduler().update(dt);
+}
+
+bool HeadlessBattleHost::startNextWave() {
+    if (_icons.empty()) return false;
+    ++_earlyStarts;
+    startWave(_icons.front());
+    return true;
+}
+
+void HeadlessBattleHost::startWave(const WaveIcon& icon) {
+    const int bonus = WaveGenerator::earlyStartBonus(_maxScoreForStartWave, icon.elapsed, icon.total);
+    if (bonus > 0) ScoreCounter::shared().addMoney(ScoreCounter::kBattleGold, bonus, false);
+    WaveGenerator::shared().resume();
+    _icons.clear();  // `icon` is gone from here on
+}
+
+// ---- BattleHost ---------------------------------------------------------------------------------
+
+void HeadlessBattleHost::loadLevel(GameBoard& board, int, const pugi::xml_node&) {
+    _gameArea = board.level().mapSize;
+    _waveCooldown = board.level().params.waveCooldown;
+    _maxScoreForStartWave = GameParams::load().maxScoreForStartWave;
+    board.startGame();
+}
+
+TowerPlaceBase* HeadlessBattleHost::addTowerPlace(const TowerPlaseDef& definition) {
+    const int taken = getTowerPlaceIndex(definition.position);
+    if (taken != -1) {
+        const bw::Vec2 other = _places[static_cast<size_t>(taken)]->getPlacePosition();
+        bw::logf("tower place at [%gx%g] overlaps the place at [%gx%g], not added",
+                 static_cast<double>(definition.position.x), static_cast<double>(definition.position.y),
+                 static_cast<double>(other.x), static_cast<double>(other.y));
+        return nullptr;
+    }
+    _places.push_back(std::make_unique<Place>(definition));
+    return _places.back().get();
+}
+
+std::vector<bw::Node*> HeadlessBattleHost::getDecorations(const std::string&) { return {}; }
+
+int HeadlessBattleHost::getTowerPlaceIndex(const bw::Vec2& position) {
+    int best = -1;
+    float bestDistance = 0;
+    for (size_t i = 0; i < _places.size(); ++i) {
+        const bw::Vec2 center = _places[i]->getPlacePosition();
+        if (!checkRadiusByEllipse(position, center, kPlaceTapRadius)) continue;
+        const float distance = (position - center).length();
+        if (best == -1 || distance < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+HeadlessBattleHost::Place* HeadlessBattleHost::placeAt(const bw::Vec2& position) const {
+    for (const auto& place : _places)
+        if (place->getPlacePosition() == position) return place.get();
+    return nullptr;
+}
+
+void HeadlessBattleHost::eraseTowerPlace(TowerPlaceBase* place) {
+    if (_selected == place) _selected = nullptr;
+    std::erase_if(_places, [place](const std::unique_ptr<Place>& p) { return p.get() == place; });
+}
+
+void HeadlessBattleHost::addObject(bw::Node* node, int z) {
+    if (!node) return;
+    if (node->getParent() == _objects.get()) {
+        _objects->reorderChild(node, z);
+        return;
+    }
+    if (node->getParent()) node->removeFromParent();
+    _objects->addChild(node, z);
+}
+
+void HeadlessBattleHost::removeObject(bw::Node* node) {
+    if (node && node->getParent() == _objects.get()) _objects->removeChild(node, true);
+}
+
+void HeadlessBattleHost::createIconForWave(const RouteLane& lane, const WaveInfo& wave, UnitLayer layer,
+                                           const std::vector<std::string>&, float delay) {
+    WaveIcon icon;
+    icon.lane = lane;
+    icon.waveIndex = wave.index;
+    icon.layer = layer;
+    icon.total = delay;
+    icon.showAfter = WaveGenerator::iconShowTime(delay, _waveCooldown);
+    _icons.push_back(std::move(icon));
+}
+
+void HeadlessBattleHost::onWaveFinished() {
+    // The board holds no creep: the icons show at once.
+    for (WaveIcon& icon : _icons) icon.elapsed = std::max(icon.elapsed, icon.showAfter);
+}
+
+void HeadlessBattleHost::onFinishGame(const FinishLevelParams& params) {
+    _finished = true;
+    _finishParams = params;
+}
+
+void HeadlessBattleHost::runDelayed(float delay, std::function<void()> call) {
+    const std::string key = "delayed_" + std::to_string(++_timerSerial);
+    scheduler().scheduleOnce([call = std::move(call)](float) { call(); }, _timerTarget, delay, key);
+}

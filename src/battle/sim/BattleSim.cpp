@@ -1,0 +1,131 @@
+#include "battle/sim/BattleSim.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "battle/BattleServices.h"
+#include "battle/HeadlessBattleHost.h"
+#include "battle/LevelLoader.h"
+#include "battle/ScoreCounter.h"
+#include "battle/WaveGenerator.h"
+#include "battle/sim/SimPlayer.h"
+#include "engine/FileUtils.h"
+#include "engine/Random.h"
+#include "factory/Factory.h"
+#include "storage/DataDoc.h"
+#include "storage/UserData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A save folder of its own for a run without --save-dir, removed when the run ends.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "bulwarkia-sim-XXXXXX").string();
+        if (const char* made = mkdtemp(pattern.data())) _path = std::string(made) + "/";
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!_path.empty()) fs::remove_all(_path, ec);
+    }
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+void registerGameTypesOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Factory::shared().registration();
+}
+
+}  // namespace
+
+std::optional<SimResult> runSimulation(const SimOptions& options, const SimScript& script, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(options.package) / "ini", ec)) {
+        error = "package [" + options.package + "] has no ini/ folder";
+        return std::nullopt;
+    }
+    std::optional<ScratchFolder> scratch;
+    std::string saveDir = options.saveDir;
+    if (saveDir.empty()) {
+        scratch.emplace();
+        saveDir = scratch->path();
+        if (saveDir.empty()) {
+            error = "cannot make a scratch save folder";
+            return std::nullopt;
+        }
+    }
+    auto& files = bw::FileUtils::instance();
+    std::string package = options.package;
+    if (package.back() != '/') package += '/';
+    files.setSearchPaths({package});
+    files.setWritablePath(saveDir);
+    resetBattleServices();
+    registerGameTypesOnce();
+
+    const std::string levelPath = LevelLoader::levelFilePath(options.level);
+    if (!loadDoc("", levelPath)->document_element()) {
+        error = "level " + std::to_string(options.level) + " cannot be loaded [" + levelPath + "]";
+        return std::nullopt;
+    }
+
+    SimResult result;
+    result.level = options.level;
+    result.mode = options.mode;
+    const auto started = std::chrono::steady_clock::now();
+    bw::gameRandom().seed48(options.seed);
+    {
+        HeadlessBattleHost host;
+        GameBoard& board = host.board();
+        SimPlayer player(host);
+        // As the battle screen does when it opens.
+        UserData::shared().write("lastgameresult", 0);
+        board.loadLevel(options.level, options.mode);
+
+        size_t next = 0;
+        long long frames = 0;
+        const float dt = static_cast<float>(options.dt);
+        while (!host.isFinished()) {
+            const double now = static_cast<double>(frames) * options.dt;
+            if (now >= options.maxTime) break;
+            for (; next < script.actions.size() && script.actions[next].time <= now + 1e-9; ++next) {
+                const SimAction& action = script.actions[next];
+                const std::string reason = player.apply(action);
+                if (!reason.empty()) result.refused.push_back({action.time, action.text(), reason});
+            }
+            host.update(dt);
+            ++frames;
+        }
+
+        const ScoreCounter& counters = ScoreCounter::shared();
+        const FinishLevelParams& finish = board.getFinishParams();
+        result.frames = frames;
+        result.simSeconds = static_cast<double>(frames) * options.dt;
+        result.lives = counters.getMoney(ScoreCounter::kLives);
+        result.gold = counters.getMoney(ScoreCounter::kBattleGold);
+        result.startLives = finish.startLives;
+        result.earnedGold = finish.earnedGold;
+        result.spentGold = finish.spentGold;
+        result.killed = board.creepsKilled();
+        result.escaped = board.creepsEscaped();
+        result.scores = static_cast<int>(std::max(0.0f, board.getLevelScores()));
+        result.wavesStarted = WaveGenerator::shared().getWaveIndex();
+        result.wavesTotal = WaveGenerator::shared().getWavesCount();
+        if (host.isFinished()) {
+            result.result = host.finishParams().livesLeft > 0 ? "won" : "lost";
+            result.stars = host.finishParams().stars;
+        } else {
+            result.result = "timeout";
+        }
+    }
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return result;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The battle simulator: plays one level of a package headless in fixed steps, applies a
+// scripted player's actions at their times and reports the outcome. The run records its
+// result in the save folder exactly as the game would, so a later run sees its progress.
+//   bulwarkia-sim --package DIR --level N [--mode normal|hard] [--save-dir DIR]
+//                 [--seed S] [--dt SECONDS] [--max-time SECONDS] [--script FILE] [--json]
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/GameMode.h"
+#include "battle/sim/SimScript.h"
+
+struct SimOptions {
+    std::string package;
+    int level = -1;
+    GameMode mode = GameMode::normal;
+    // Empty: a scratch folder that is removed afterwards (nothing recorded for good).
+    std::string saveDir;
+    uint64_t seed = 1;
+    double dt = 1.0 / 60.0;
+    double maxTime = 3600.0;
+    std::string scriptPath;
+    bool json = false;
+};
+
+// The options, or none with `error` as a one-line message.
+std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std::string& error);
+const char* simUsage();
+
+struct SimRefusal {
+    double time = 0;
+    std::string action;
+    std::string reason;
+};
+
+struct SimResult {
+    int level = -1;
+    GameMode mode = GameMode::normal;
+    std::string result;  // "won", "lost" or "timeout"
+    int stars = 0;
+    int lives = 0;
+    int startLives = 0;
+    int gold = 0;  // battle gold left
+    int earnedGold = 0;
+    int spentGold = 0;
+    unsigned wavesStarted = 0;
+    unsigned wavesTotal = 0;
+    int killed = 0;
+    int escaped = 0;
+    int scores = 0;  // the battle score recorded for the level
+    double simSeconds = 0;
+    long long frames = 0;
+    double wallSeconds = 0;
+    std::vector<SimRefusal> refused;
+};
+
+// Plays the level. None, with `error` as a one-line message, when the package or the
+// level cannot be loaded. Process-wide services are reset before the run; file search
+// paths and the writable folder are restored after it.
+std::optional<SimResult> runSimulation(const SimOptions& options, const SimScript& script, std::string& error);
+
+// The summary as one JSON object (one line), and as a few lines of text.
+std::string simResultJson(const SimResult& result);
+std::string simResultText(const SimResult& result);
+
+// The whole command: arguments, script file, run, output. Returns the exit status
+// (0 the simulation ran, 2 bad arguments or a level that cannot be loaded).
+int runSimCommand(const std::vector<std::string>& args, std::string& out, std::string& err);

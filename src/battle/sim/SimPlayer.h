@@ -1,0 +1,25 @@
+#pragma once
+// The scripted player: carries out one action on a headless battle the way the battle
+// screen's menus would, and says why when the menus would not have let it through.
+#include <string>
+
+#include "battle/HeadlessBattleHost.h"
+#include "battle/sim/SimScript.h"
+
+class SimPlayer {
+public:
+    explicit SimPlayer(HeadlessBattleHost& host) : _host(host) {}
+
+    // Empty when the action was carried out; otherwise why it was refused.
+    std::string apply(const SimAction& action);
+
+private:
+    // The level file's place `index`; false when there is no such place.
+    bool levelPlace(int index, bw::Vec2& position) const;
+    std::string build(const SimAction& action);
+    std::string upgrade(const SimAction& action);
+    std::string sell(const SimAction& action);
+    std::string dig(const SimAction& action);
+
+    HeadlessBattleHost& _host;
+};

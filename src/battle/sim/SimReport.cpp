@@ -1,0 +1,71 @@
+// The simulator's summary as JSON and as text.
+#include <cstdio>
+#include <sstream>
+
+#include "battle/sim/BattleSim.h"
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+// Seconds with enough digits to tell runs apart, the same text for the same value.
+std::string seconds(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6f", value);
+    return buffer;
+}
+
+std::string waves(const SimResult& r) { return std::to_string(r.wavesStarted) + "/" + std::to_string(r.wavesTotal); }
+
+}  // namespace
+
+std::string simResultJson(const SimResult& r) {
+    std::ostringstream out;
+    out << "{\"level\":" << r.level << ",\"mode\":" << quoted(gameModeToStr(r.mode)) << ",\"result\":" << quoted(r.result)
+        << ",\"stars\":" << r.stars << ",\"lives\":" << r.lives << ",\"start_lives\":" << r.startLives
+        << ",\"gold\":" << r.gold << ",\"earned_gold\":" << r.earnedGold << ",\"spent_gold\":" << r.spentGold
+        << ",\"waves\":" << quoted(waves(r)) << ",\"killed\":" << r.killed << ",\"escaped\":" << r.escaped
+        << ",\"scores\":" << r.scores << ",\"sim_seconds\":" << seconds(r.simSeconds) << ",\"frames\":" << r.frames
+        << ",\"wall_seconds\":" << seconds(r.wallSeconds) << ",\"refused\":[";
+    for (size_t i = 0; i < r.refused.size(); ++i) {
+        const SimRefusal& refusal = r.refused[i];
+        if (i) out << ",";
+        out << "{\"time\":" << seconds(refusal.time) << ",\"action\":" << quoted(refusal.action)
+            << ",\"reason\":" << quoted(refusal.reason) << "}";
+    }
+    out << "]}";
+    return out.str();
+}
+
+std::string simResultText(const SimResult& r) {
+    std::ostringstream out;
+    out << "level " << r.level << " (" << gameModeToStr(r.mode) << "): " << r.result << ", " << r.stars << " star(s)\n"
+        << "lives " << r.lives << " of " << r.startLives << ", battle gold " << r.gold << " (earned " << r.earnedGold
+        << ", spent " << r.spentGold << ")\n"
+        << "waves " << waves(r) << ", creeps killed " << r.killed << ", escaped " << r.escaped << ", score "
+        << r.scores << "\n"
+        << seconds(r.simSeconds) << " s simulated in " << r.frames << " frames, " << seconds(r.wallSeconds)
+        << " s wall clock\n";
+    for (const SimRefusal& refusal : r.refused)
+        out << "refused at " << seconds(refusal.time) << " s: " << refusal.action << " (" << refusal.reason << ")\n";
+    return out.str();
+}

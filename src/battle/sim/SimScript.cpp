@@ -1,0 +1,93 @@
+#include "battle/sim/SimScript.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+bool parseTime(const std::string& word, double& time) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    time = std::strtod(word.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(time) && time >= 0;
+}
+
+bool parsePlace(const std::string& word, int& place) {
+    if (word.empty() || word.size() > 6) return false;
+    for (char c : word)
+        if (c < '0' || c > '9') return false;
+    place = std::atoi(word.c_str());
+    return true;
+}
+
+const char* kindName(SimAction::Kind kind) {
+    switch (kind) {
+        case SimAction::wave: return "wave";
+        case SimAction::build: return "build";
+        case SimAction::upgrade: return "upgrade";
+        case SimAction::sell: return "sell";
+        case SimAction::dig: return "dig";
+    }
+    return "wave";
+}
+
+}  // namespace
+
+std::string SimAction::text() const {
+    std::string out = kindName(kind);
+    if (kind != wave) out += " " + std::to_string(place);
+    if (kind == build) out += " " + tower;
+    return out;
+}
+
+std::optional<SimScript> parseSimScript(const std::string& text, std::string& error) {
+    SimScript script;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        const size_t hash = raw.find('#');
+        std::istringstream line(hash == std::string::npos ? raw : raw.substr(0, hash));
+        std::vector<std::string> words;
+        for (std::string word; line >> word;) words.push_back(word);
+        if (words.empty()) continue;
+
+        auto fail = [&](const std::string& why) {
+            error = "script line " + std::to_string(number) + ": " + why + " [" + raw + "]";
+            return std::nullopt;
+        };
+        SimAction action;
+        action.line = number;
+        if (!parseTime(words[0], action.time)) return fail("the time is not a number of seconds");
+        if (words.size() < 2) return fail("no action");
+        const std::string& verb = words[1];
+        size_t expected = 3;
+        if (verb == "wave") {
+            action.kind = SimAction::wave;
+            expected = 2;
+        } else if (verb == "build") {
+            action.kind = SimAction::build;
+            expected = 4;
+        } else if (verb == "upgrade") {
+            action.kind = SimAction::upgrade;
+        } else if (verb == "sell") {
+            action.kind = SimAction::sell;
+        } else if (verb == "dig") {
+            action.kind = SimAction::dig;
+        } else {
+            return fail("unknown action");
+        }
+        if (words.size() != expected) return fail("wrong number of arguments for " + verb);
+        if (expected >= 3 && !parsePlace(words[2], action.place)) return fail("the place is not an index");
+        if (action.kind == SimAction::build) action.tower = words[3];
+        script.actions.push_back(std::move(action));
+    }
+    std::stable_sort(script.actions.begin(), script.actions.end(),
+                     [](const SimAction& a, const SimAction& b) { return a.time < b.time; });
+    return script;
+}

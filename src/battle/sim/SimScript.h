@@ -1,0 +1,27 @@
+#pragma once
+// The player's part of a simulated battle: one action per line, "TIME ACTION ARGS",
+// with "#" starting a comment. Actions: "wave" (start the announced wave now, earning
+// the early-start bonus), "build PLACE TOWER", "upgrade PLACE", "sell PLACE",
+// "dig PLACE"; PLACE is the index of a tower place in the level file's order.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SimAction {
+    enum Kind { wave, build, upgrade, sell, dig };
+    double time = 0;  // seconds of battle time
+    Kind kind = wave;
+    int place = -1;
+    std::string tower;  // build only
+    int line = 0;       // in the script, for messages
+
+    // The action as it would be written ("build 3 arrow").
+    std::string text() const;
+};
+
+struct SimScript {
+    std::vector<SimAction> actions;  // by time; equal times keep the file's order
+};
+
+// The script, or none with `error` naming the line and what is wrong with it.
+std::optional<SimScript> parseSimScript(const std::string& text, std::string& error);
