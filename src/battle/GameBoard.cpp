@@ -6,6 +6,7 @@
 
 #include "battle/Bullet.h"
 #include "battle/CurrentBattle.h"
+#include "battle/Hero.h"
 #include "battle/LevelLoader.h"
 #include "battle/LevelParams.h"
 #include "battle/RouteChoice.h"
@@ -79,6 +80,10 @@ void GameBoard::loadLevelUnits() {
     }
 }
 
+RouteLane GameBoard::getRandomRoute(UnitLayer layer, int routeIndex, RouteSubType lane) const {
+    return ::getRandomRoute(_creepsRoutes, layer, routeIndex, lane).points;
+}
+
 void GameBoard::createPreloadedUnits(float dt) {
     // Entries are dropped as they enter, so a unit's own "oncreate" that adds units (or a
     // nested call) never sees an entry twice.
@@ -136,7 +141,7 @@ UnitPointer GameBoard::createHero() {
         }
     }
     if (!chosen) return _hero;
-    UnitPointer hero = Unit::create("ini/units/hero/", "hero.xml");
+    IntrusivePtr<Hero> hero = Hero::create("ini/units/hero/", "hero.xml");
     if (!hero) {
         bw::logf("hero [%s] cannot be built", "ini/units/hero/hero.xml");
         return _hero;
@@ -145,6 +150,9 @@ UnitPointer GameBoard::createHero() {
     const bw::Vec2 position = chosen->getPosition();
     hero->getMover().setLocation(position);
     hero->setPosition(position);
+    // Its post from the start, even where no route passes close enough to walk there.
+    hero->setBasePosition(position);
+    hero->moveTo(position);
     addUnit(hero);
     _host.onCreateUnit(hero.get());
     return hero;
@@ -235,7 +243,7 @@ void GameBoard::createCreep(const std::string& name, RouteSubType lane, int rout
     if (!creep) return;
     creep->setCost(cost);
     creep->setRate(rate);
-    const RouteChoice route = getRandomRoute(_creepsRoutes, creep->getUnitLayer(), routeIndex, lane);
+    const RouteChoice route = ::getRandomRoute(_creepsRoutes, creep->getUnitLayer(), routeIndex, lane);
     if (!route.found) return;  // logged by the route choice
     prepareUnit(creep.get());
     creep->getMover().setRoute(route.points);

@@ -40,6 +40,9 @@ public:
     // ---- level loading ----
     // Loads the level file and starts the battle. Called once on a fresh board.
     void loadLevel(int levelIndex, GameMode mode);
+    // A copy of the lane a new creep of `layer` walks (see RouteChoice.h); empty, with a
+    // log line, when the level has no route for it.
+    RouteLane getRandomRoute(UnitLayer layer, int routeIndex, RouteSubType lane) const;
     // Advances the delays of the units the level places and adds those that are due.
     void createPreloadedUnits(float dt);
     // Keeps a dynamic route point on the route unit; without one the point becomes an

@@ -1,5 +1,6 @@
 // The end of a level: when it is over, the stars, the progress records and the rewards.
 #include <algorithm>
+#include <vector>
 
 #include "battle/Collection.h"
 #include "battle/GameBoard.h"
@@ -20,7 +21,10 @@ bool GameBoard::checkGameFinished() {
 }
 
 void GameBoard::onFinishGame() {
-    for (const UnitPointer& unit : _units) unit->MachineUnit::stop();
+    // A copy: "stop" ends the death of a unit still among the live ones (a projectile
+    // that missed), which then leaves `_units` at once.
+    const std::vector<UnitPointer> live = _units;
+    for (const UnitPointer& unit : live) unit->MachineUnit::stop();
     // The result is recorded once per battle, however often the end is seen.
     if (_isGameFinished) return;
     _isGameFinished = true;

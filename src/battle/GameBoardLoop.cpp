@@ -276,7 +276,10 @@ void GameBoard::remove(Unit* unit) {
     if (unit->getLifeCost() > 0) onPlayerDamaged(unit->getLifeCost());
     _host.removeObject(unit);
     if (unit->getParent()) unit->removeFromParent();
-    for (const UnitPointer& u : _units) {
+    // By index: a guard that loses its targets lets its creeps walk on, and their events
+    // may add units.
+    for (size_t i = 0; i < _units.size(); ++i) {
+        const UnitPointer u = _units[i];
         const auto& targets = u->getTargets();
         if (std::any_of(targets.begin(), targets.end(), [unit](const UnitPointer& t) { return t.get() == unit; }))
             u->capture_targets({});

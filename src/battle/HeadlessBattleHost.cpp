@@ -7,6 +7,7 @@
 #include "battle/GameParams.h"
 #include "battle/RouteGeometry.h"
 #include "battle/ScoreCounter.h"
+#include "battle/XmlAttributes.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 
@@ -63,7 +64,17 @@ void HeadlessBattleHost::startWave(const WaveIcon& icon) {
 
 // ---- BattleHost ---------------------------------------------------------------------------------
 
-void HeadlessBattleHost::loadLevel(GameBoard& board, int, const pugi::xml_node&) {
+void HeadlessBattleHost::loadLevel(GameBoard& board, int, const pugi::xml_node& root) {
+    // Named as the battle screen names them: "name", else the element's own name.
+    _decorations.clear();
+    for (pugi::xml_node element : root.child("decorations").children()) {
+        if (element.type() != pugi::node_element) continue;
+        IntrusivePtr<bw::Node> decoration = bw::Node::create();
+        const pugi::xml_attribute name = element.attribute("name");
+        decoration->setName(name ? name.as_string() : element.name());
+        decoration->setPosition(attrFloat(element, "x", 0, "decoration"), attrFloat(element, "y", 0, "decoration"));
+        _decorations.push_back(decoration);
+    }
     _gameArea = board.level().mapSize;
     _waveCooldown = board.level().params.waveCooldown;
     _maxScoreForStartWave = GameParams::load().maxScoreForStartWave;
@@ -83,7 +94,12 @@ TowerPlaceBase* HeadlessBattleHost::addTowerPlace(const TowerPlaseDef& definitio
     return _places.back().get();
 }
 
-std::vector<bw::Node*> HeadlessBattleHost::getDecorations(const std::string&) { return {}; }
+std::vector<bw::Node*> HeadlessBattleHost::getDecorations(const std::string& name) {
+    std::vector<bw::Node*> found;
+    for (const IntrusivePtr<bw::Node>& decoration : _decorations)
+        if (decoration->getName() == name) found.push_back(decoration.get());
+    return found;
+}
 
 int HeadlessBattleHost::getTowerPlaceIndex(const bw::Vec2& position) {
     int best = -1;

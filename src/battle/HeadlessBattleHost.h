@@ -117,6 +117,8 @@ private:
     std::set<std::string> _excluded;
     std::vector<WaveIcon> _icons;
     IntrusivePtr<bw::Node> _objects;
+    // The level's decorations as bare named points (the hero's base points among them).
+    std::vector<IntrusivePtr<bw::Node>> _decorations;
     bw::Size _gameArea{1366, 768};
     float _waveCooldown = 20.0f;
     int _maxScoreForStartWave = 0;

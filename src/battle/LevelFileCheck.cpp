@@ -98,15 +98,14 @@ private:
         pugi::xml_node params = root.child(paramsName);
         if (!params) params = root;
         const LevelModeParams mode = LevelLoader::loadLevelParams(params);
-        const std::string where = params == root ? std::string() : std::string(paramsName);
+        const std::string where = params == root ? std::string("(root, for ") + paramsName + ")" : std::string(paramsName);
         if (mode.star1 < 1)
-            add(where, std::string(paramsName) + ": star1 [" + std::to_string(mode.star1) +
-                           "] below 1: a lost level would earn a star");
+            add(where, "star1 [" + std::to_string(mode.star1) + "] below 1: a lost level would earn a star");
         if (!(mode.star1 < mode.star2 && mode.star2 < mode.star3))
-            add(where, std::string(paramsName) + ": star thresholds do not rise [" + std::to_string(mode.star1) + "," +
-                           std::to_string(mode.star2) + "," + std::to_string(mode.star3) + "]");
+            add(where, "star thresholds do not rise [" + std::to_string(mode.star1) + "," + std::to_string(mode.star2) + "," +
+                           std::to_string(mode.star3) + "]");
         if (mode.healths < 1)
-            add(where, std::string(paramsName) + ": healths [" + std::to_string(mode.healths) + "] below 1");
+            add(where, "healths [" + std::to_string(mode.healths) + "] below 1");
 
         const pugi::xml_node waves = root.child(wavesName);
         if (!waves) {
@@ -114,39 +113,39 @@ private:
             return;
         }
         if (!waves.attribute("defaultdelayonewave"))
-            add(wavesName, std::string(wavesName) + ": defaultdelayonewave not set");
+            add(wavesName, "defaultdelayonewave not set");
         int index = 0;
         for (pugi::xml_node node = waves.child("wave"); node; node = node.next_sibling()) {
             if (node.type() != pugi::node_element || attrBool(node, "dev", false)) continue;
-            checkWave(node, std::string(wavesName) + " wave " + std::to_string(index++));
+            checkWave(node, std::string(wavesName) + "/wave " + std::to_string(index++));
         }
-        if (index == 0) add(wavesName, std::string(wavesName) + ": no waves");
+        if (index == 0) add(wavesName, "no waves");
     }
 
     void checkWave(const pugi::xml_node& node, const std::string& where) {
         WaveInfo wave;
         WaveGenerator::shared().loadWave(wave, node);
         if (wave.empty()) {
-            add(where, where + ": no creeps");
+            add(where, "no creeps");
             return;
         }
         std::set<std::string> reported;
         for (size_t k = 0; k < wave.size(); ++k) {
             const std::string& name = wave.names[k];
             if (name.empty()) {
-                add(where, where + ": creep " + std::to_string(k) + " has no name");
+                add(where, "creep " + std::to_string(k) + " has no name");
                 continue;
             }
             if (!(wave.healthRates[k] > 0) && reported.insert("rate " + name).second)
-                add(where, where + ": healthrate not set for creep [" + name + "]: it would have no health");
+                add(where, "healthrate not set for creep [" + name + "]: it would have no health");
             const std::optional<UnitLayer> layer = creepLayer(name);
             if (!layer) {
-                if (reported.insert("build " + name).second) add(where, where + ": creep [" + name + "] cannot be built");
+                if (reported.insert("build " + name).second) add(where, "creep [" + name + "] cannot be built");
                 continue;
             }
             if (!chooseRoutePosition(_ordered, *layer, wave.routeIndexes[k]) &&
                 reported.insert("route " + name).second)
-                add(where, where + ": no route of layer [" + unitLayerToStr(*layer) + "] for creep [" + name + "]");
+                add(where, "no route of layer [" + std::string(unitLayerToStr(*layer)) + "] for creep [" + name + "]");
         }
     }
 
@@ -155,10 +154,9 @@ private:
         LevelLoader::loadUnits(units, node, _routes);
         for (const LevelUnitDef& def : units) {
             if (!Unit::create("ini/units/", def.name + ".xml"))
-                add(listName, std::string(listName) + ": unit [" + def.name + "] cannot be built");
+                add(listName, "unit [" + def.name + "] cannot be built");
             if (def.routeIndex && !_routes.count(static_cast<int>(*def.routeIndex)))
-                add(listName, std::string(listName) + ": unit [" + def.name + "] names no route [" +
-                                  std::to_string(*def.routeIndex) + "]");
+                add(listName, "unit [" + def.name + "] names no route [" + std::to_string(*def.routeIndex) + "]");
         }
     }
 

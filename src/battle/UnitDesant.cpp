@@ -121,6 +121,11 @@ void UnitDesant::on_die() {
     letGoOfAll();
 }
 
+void UnitDesant::on_move() {
+    Unit::on_move();
+    if (getMover().getRoute().empty()) stop();
+}
+
 void UnitDesant::clear() {
     _heldTargets.clear();
     _fightList.clear();

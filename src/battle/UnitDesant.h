@@ -28,6 +28,9 @@ public:
     void capture_targets(const std::vector<IntrusivePtr<Unit>>& candidates) override;
     // The unit's death, then every held creep walks on.
     void on_die() override;
+    // Sent walking with nowhere to walk (a machine hook that sends "move" on its own), the
+    // guard stands: a walk that never ends would keep it from fighting for ever.
+    void on_move() override;
     void clear() override;
 
     virtual const bw::Vec2& getBasePosition() const { return _basePosition; }

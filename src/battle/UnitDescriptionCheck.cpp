@@ -63,7 +63,9 @@ private:
                     usable = false;
                 }
             }
-            if (!isEvent(event)) {
+            // The hero's machine has one event more, which takes it out of its death.
+            const bool heroEvent = event == "live" && std::string(_root.attribute("unittype").as_string()) == "hero";
+            if (!isEvent(event) && !heroEvent) {
                 issue("transition names no event [" + event + "]");
                 usable = false;
             }

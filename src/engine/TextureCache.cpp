@@ -39,17 +39,21 @@ std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::instance().fullPathForFilename(path);
 }
 
+void TextureCache::reportMissing(const std::string& path) {
+    if (_reportedMissing.insert(path).second) logf("cannot load texture [%s]", path.c_str());
+}
+
 IntrusivePtr<Texture> TextureCache::addImage(const std::string& path, bool logFailure) {
     std::string full = keyFor(path);
     if (full.empty()) {
-        if (logFailure) logf("cannot load texture [%s]", path.c_str());
+        if (logFailure) reportMissing(path);
         return nullptr;
     }
     auto it = _textures.find(full);
     if (it != _textures.end()) return it->second;
     ImageInfo info;
     if (!readImageInfo(full, info)) {
-        if (logFailure) logf("cannot load texture [%s]", path.c_str());
+        if (logFailure) reportMissing(path);
         return nullptr;
     }
     IntrusivePtr<Texture> t = Texture::createFromFile(full, info);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +53,10 @@ private:
     std::string keyFor(const std::string& path) const;
 
     std::map<std::string, IntrusivePtr<Texture>> _textures;  // by resolved full path
+    // Pictures already reported missing: a battle without artwork would otherwise log one
+    // line per unit it creates.
+    std::set<std::string> _reportedMissing;
+    void reportMissing(const std::string& path);
 
     // Background reading. The worker only reads files; the cache itself is touched on the
     // main thread alone.

@@ -21,6 +21,25 @@
 #include "storage/UserData.h"
 #include "storage/mlUserData.h"
 
+// The headless screen, counting what the board tells it.
+class RecordingHost : public HeadlessBattleHost {
+public:
+    int deaths = 0, cancelled = 0, damaged = 0, finishes = 0, wavesFinished = 0;
+    bool finishAllowed = true;
+    void onDeathUnit(Unit*) override { ++deaths; }
+    void onDeathCanceled(Unit*) override { ++cancelled; }
+    void onPlayerDamaged() override { ++damaged; }
+    bool isLevelFinishedAllowed() override { return finishAllowed; }
+    void onFinishGame(const FinishLevelParams& params) override {
+        ++finishes;
+        HeadlessBattleHost::onFinishGame(params);
+    }
+    void onWaveFinished() override {
+        ++wavesFinished;
+        HeadlessBattleHost::onWaveFinished();
+    }
+};
+
 class BattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,10 +88,13 @@ protected:
     // A wave whose only creep comes much later: the battle is started and stays quiet.
     static std::string quietWave() { return "<wave name=\"walker\" healthrate=\"1\"><x delay=\"999\"/></wave>"; }
 
-    HeadlessBattleHost& start(int levelIndex, GameMode mode = GameMode::normal) {
-        _host = std::make_unique<HeadlessBattleHost>();
+    template <class Host = HeadlessBattleHost>
+    Host& start(int levelIndex, GameMode mode = GameMode::normal) {
+        auto host = std::make_unique<Host>();
+        Host& ref = *host;
+        _host = std::move(host);
         _host->board().loadLevel(levelIndex, mode);
-        return *_host;
+        return ref;
     }
     // Frames until the first wave has started (its icon is tapped as soon as it shows).
     void untilStarted(float dt = 0.1f) {

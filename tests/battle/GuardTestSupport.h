@@ -10,7 +10,7 @@
 #include "battle/UnitDesant.h"
 
 // Walk, fight (cocking, volley, reload, wait) and fall back to "stop" when the target is
-// gone; "death" leads to "sleep", which "live" leaves for "stop".
+// gone; "death" leads to "sleep", which the hero leaves on "live" for "stop".
 inline const char* kGuardTransitions =
     "<sleep move=\"move\"/><sleep stop=\"stop\"/><sleep seetarget=\"cocking\"/><sleep die=\"death\"/>"
     "<move stop=\"stop\"/><move die=\"death\"/>"
@@ -22,7 +22,9 @@ inline const char* kGuardTransitions =
     "<charging die=\"death\"/>"
     "<waittarget seetarget=\"readyfire\"/><waittarget relax=\"stop\"/><waittarget notarget=\"stop\"/>"
     "<waittarget move=\"move\"/><waittarget die=\"death\"/>"
-    "<death stop=\"sleep\"/><sleep live=\"stop\"/>";
+    "<death stop=\"sleep\"/>";
+// The hero's way back from its death.
+inline const char* kHeroRevival = "<sleep live=\"stop\"/>";
 
 inline std::string guardParams(float deathDuration) {
     return "<state_cocking duration=\"0.1\"/><state_readyfire delay=\"0\" charge_volume=\"1\"/>"
@@ -45,7 +47,7 @@ protected:
     IntrusivePtr<Hero> hero(const std::string& attributes, float deathDuration = 5) {
         describe("hero.xml", "<unit name=\"hero\" unittype=\"hero\" health=\"200\" velocity=\"100\" radius=\"100\" "
                              "maxtargets=\"1\" " +
-                                 attributes + ">" + machineSection(kGuardTransitions, guardParams(deathDuration)) +
+                                 attributes + ">" + machineSection(std::string(kGuardTransitions) + kHeroRevival, guardParams(deathDuration)) +
                                  recordingEvents({"on_die", "on_die_finish"}) +
                                  "<effects><positive damage=\"10\"/></effects></unit>");
         IntrusivePtr<Hero> unit = Hero::create("ini/units", "hero.xml");

@@ -129,6 +129,44 @@ TEST_F(BulletOnBoard, AProjectileLeavesTheBoardAndTheSceneAfterAHitAndAfterAMiss
     }
 }
 
+TEST_F(BulletOnBoard, ProjectilesThatMissedLeaveWhenTheLevelEndsDuringTheirBurst) {
+    HeadlessBattleHost host;
+    startBattle(host);
+    GameBoard& board = host.board();
+    UnitPointer cannon = board.buildTower("cannon", 1, nullptr);
+    ASSERT_TRUE(cannon);
+    cannon->setPosition({600, 700});
+    UnitPointer creep = board.buildCreep("creep_armored");
+    ASSERT_TRUE(creep);
+    creep->setPosition({600, 650});
+    board.addUnit(creep);
+    // Several missed projectiles still bursting (health left, so still among the live
+    // units) when the level ends: the end stops every live unit, which ends their death.
+    std::vector<IntrusivePtr<Bullet>> balls;
+    for (int i = 0; i < 3; ++i) {
+        IntrusivePtr<Bullet> ball =
+            Bullet::create("ini/units/bullets/cannonball.xml", cannon.get(), creep.get(), 0, {600, 700});
+        ASSERT_TRUE(ball);
+        ASSERT_TRUE(ball->setProperty("steering", "no"));
+        ball->setDeathDuration(30);
+        board.addUnit(ball);
+        balls.push_back(ball);
+    }
+    creep->setPosition({900, 650});
+    for (int i = 0; i < 30; ++i) host.update(1.0f / 60);
+    for (const auto& ball : balls) {
+        ASSERT_EQ(ball->current_state()->get_string_name(), "death");
+        ASSERT_TRUE(onBoard(board, ball.get()));
+    }
+    ScoreCounter::shared().subMoney(ScoreCounter::kLives, 1000, false);  // the level is lost
+    host.update(1.0f / 60);
+    ASSERT_TRUE(host.isFinished());
+    for (const auto& ball : balls) {
+        EXPECT_FALSE(onBoard(board, ball.get()));
+        EXPECT_EQ(ball->getParent(), nullptr);
+    }
+}
+
 TEST_F(BulletOnBoard, ALongBattleOfProjectileTowersEndsWithNoProjectileLeft) {
     HeadlessBattleHost host;
     startBattle(host);
@@ -169,8 +207,11 @@ TEST_F(BulletOnBoard, ALongBattleOfProjectileTowersEndsWithNoProjectileLeft) {
     for (int i = 0; i < 5 * 60; ++i) host.update(dt);
     EXPECT_EQ(projectilesOnBoard(board), 0u);
     EXPECT_EQ(projectilesInScene(host.objects()), 0u);
+    // Nothing else piled up either: the towers are all that is left, on the board and in
+    // the scene.
     EXPECT_EQ(board.units().size(), towers);
     EXPECT_TRUE(board.dyingUnits().empty());
+    EXPECT_EQ(host.objects()->getChildrenCount(), towers);
 }
 
 }  // namespace

@@ -52,6 +52,21 @@ TEST_F(Guard, AHeldCreepStandsStillAndWalksOnWhenTheGuardDies) {
     EXPECT_GT(c->getPosition().x, held.x + 10);
 }
 
+TEST_F(Guard, KeepsFightingWhenItsMachineSendsItWalkingWithNowhereToGo) {
+    // Entering "waittarget" sends the unit "move"; with no route to walk the guard must
+    // stand and strike again, not stand in "move" for ever.
+    auto g = guard();
+    g->setBasePosition({300, 100});
+    g->getMover().setLocation({300, 100});
+    auto c = creep({{0, 100}, {800, 100}});
+    const std::vector<IntrusivePtr<Unit>> creeps = {c};
+    for (int i = 0; i < 200 && !g->isInFightingPosition(); ++i) frame(*g, creeps, 0.05f);
+    ASSERT_TRUE(g->isInFightingPosition());
+    const float before = c->getCurrentHealth();
+    for (int i = 0; i < 200; ++i) frame(*g, creeps, 0.05f);  // 10 s: one strike every 0.7 s
+    EXPECT_LE(c->getCurrentHealth(), before - 100);
+}
+
 TEST_F(Guard, ACreepDroppedFromTheHoldWalksOn) {
     auto g = guard();
     g->setBasePosition({300, 100});

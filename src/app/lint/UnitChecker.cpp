@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "battle/Bullet.h"
+#include "battle/Hero.h"
 #include "battle/Unit.h"
 #include "battle/UnitDescriptionCheck.h"
 #include "battle/UnitWithFadeEffects.h"
@@ -66,6 +67,8 @@ void UnitChecker::check(const Package& package, const std::string& file, Report&
     IntrusivePtr<Unit> unit;
     if (type == "creep") {
         unit = UnitWithFadeEffects::create("", file);
+    } else if (type == "hero") {
+        unit = Hero::create("", file);
     } else if (type == "bullet") {
         IntrusivePtr<Bullet> bullet = make_intrusive<Bullet>();
         if (bullet->init("", file)) unit = bullet;

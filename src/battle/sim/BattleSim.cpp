@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 #include "battle/BattleServices.h"
 #include "battle/HeadlessBattleHost.h"
+#include "battle/Hero.h"
 #include "battle/LevelLoader.h"
 #include "battle/ScoreCounter.h"
 #include "battle/WaveGenerator.h"
@@ -89,6 +91,11 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         // As the battle screen does when it opens.
         UserData::shared().write("lastgameresult", 0);
         board.loadLevel(options.level, options.mode);
+        // A player who sends the hero brings it: it stands at the level's base point from
+        // the start. Scripts that never mention it play without one.
+        const bool withHero = std::any_of(script.actions.begin(), script.actions.end(),
+                                          [](const SimAction& a) { return a.kind == SimAction::hero; });
+        if (withHero) board.createHero();
 
         size_t next = 0;
         long long frames = 0;
@@ -119,6 +126,19 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         result.scores = static_cast<int>(std::max(0.0f, board.getLevelScores()));
         result.wavesStarted = WaveGenerator::shared().getWaveIndex();
         result.wavesTotal = WaveGenerator::shared().getWavesCount();
+        if (const auto* hero = dynamic_cast<const Hero*>(board.getHero().get())) {
+            SimHero& h = result.hero;
+            h.present = true;
+            h.x = hero->getPositionX();
+            h.y = hero->getPositionY();
+            h.postX = hero->getBasePosition().x;
+            h.postY = hero->getBasePosition().y;
+            h.health = hero->getCurrentHealth();
+            h.fullHealth = hero->getHealth();
+            const FiniteState::State* state = hero->current_state();
+            h.state = state ? state->get_string_name() : std::string();
+            h.frags = hero->getFrags();
+        }
         if (host.isFinished()) {
             result.result = host.finishParams().livesLeft > 0 ? "won" : "lost";
             result.stars = host.finishParams().stars;

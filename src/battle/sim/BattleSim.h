@@ -35,6 +35,17 @@ struct SimRefusal {
     std::string reason;
 };
 
+// The hero at the end of the run.
+struct SimHero {
+    bool present = false;
+    double x = 0, y = 0;          // where it stands
+    double postX = 0, postY = 0;  // where it was sent
+    double health = 0;
+    double fullHealth = 0;
+    std::string state;  // its machine state ("stop", "move", "death", ...)
+    int frags = 0;
+};
+
 struct SimResult {
     int level = -1;
     GameMode mode = GameMode::normal;
@@ -54,6 +65,7 @@ struct SimResult {
     long long frames = 0;
     double wallSeconds = 0;
     std::vector<SimRefusal> refused;
+    SimHero hero;
 };
 
 // Plays the level. None, with `error` as a one-line message, when the package or the

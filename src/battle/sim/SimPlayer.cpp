@@ -1,6 +1,7 @@
 #include "battle/sim/SimPlayer.h"
 
 #include "battle/Economy.h"
+#include "battle/Hero.h"
 #include "battle/mlTowersInfo.h"
 #include "core/Convert.h"
 #include "storage/UserData.h"
@@ -23,6 +24,7 @@ std::string SimPlayer::apply(const SimAction& action) {
         case SimAction::upgrade: return upgrade(action);
         case SimAction::sell: return sell(action);
         case SimAction::dig: return dig(action);
+        case SimAction::hero: return hero(action);
     }
     return "unknown action";
 }
@@ -85,4 +87,14 @@ std::string SimPlayer::dig(const SimAction& action) {
     const economy::Price price = economy::digPrice(mlTowersInfo::shared(), place->getActive(), board.getMoneyLevel());
     if (!price.allowed()) return economy::refusalText(price.refusal);
     return board.activateTowerPlace(place) ? std::string() : "the place cannot be dug";
+}
+
+std::string SimPlayer::hero(const SimAction& action) {
+    Hero* hero = dynamic_cast<Hero*>(_host.board().getHero().get());
+    if (!hero) return "no hero on this level";
+    // The battle screen does not let the player order a dying hero.
+    const FiniteState::State* state = hero->current_state();
+    if (state && state->get_name() == MachineUnit::state_death) return "the hero is dead";
+    const bw::Vec2 point(static_cast<float>(action.x), static_cast<float>(action.y));
+    return hero->moveTo(point) ? std::string() : "no route leads there";
 }

@@ -20,6 +20,7 @@ private:
     std::string upgrade(const SimAction& action);
     std::string sell(const SimAction& action);
     std::string dig(const SimAction& action);
+    std::string hero(const SimAction& action);
 
     HeadlessBattleHost& _host;
 };

@@ -34,6 +34,23 @@ std::string seconds(double value) {
     return buffer;
 }
 
+// Map coordinates and health, to a tenth.
+std::string tenths(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return buffer;
+}
+
+std::string heroJson(const SimHero& h) {
+    if (!h.present) return "null";
+    std::ostringstream out;
+    out << "{\"x\":" << tenths(h.x) << ",\"y\":" << tenths(h.y) << ",\"post_x\":" << tenths(h.postX)
+        << ",\"post_y\":" << tenths(h.postY) << ",\"health\":" << tenths(h.health)
+        << ",\"full_health\":" << tenths(h.fullHealth) << ",\"state\":" << quoted(h.state)
+        << ",\"frags\":" << h.frags << "}";
+    return out.str();
+}
+
 std::string waves(const SimResult& r) { return std::to_string(r.wavesStarted) + "/" + std::to_string(r.wavesTotal); }
 
 }  // namespace
@@ -52,7 +69,7 @@ std::string simResultJson(const SimResult& r) {
         out << "{\"time\":" << seconds(refusal.time) << ",\"action\":" << quoted(refusal.action)
             << ",\"reason\":" << quoted(refusal.reason) << "}";
     }
-    out << "]}";
+    out << "],\"hero\":" << heroJson(r.hero) << "}";
     return out.str();
 }
 
@@ -65,6 +82,10 @@ std::string simResultText(const SimResult& r) {
         << r.scores << "\n"
         << seconds(r.simSeconds) << " s simulated in " << r.frames << " frames, " << seconds(r.wallSeconds)
         << " s wall clock\n";
+    if (r.hero.present)
+        out << "hero at " << tenths(r.hero.x) << "x" << tenths(r.hero.y) << " (post " << tenths(r.hero.postX) << "x"
+            << tenths(r.hero.postY) << "), health " << tenths(r.hero.health) << " of " << tenths(r.hero.fullHealth)
+            << ", " << r.hero.state << ", " << r.hero.frags << " kill(s)\n";
     for (const SimRefusal& refusal : r.refused)
         out << "refused at " << seconds(refusal.time) << " s: " << refusal.action << " (" << refusal.reason << ")\n";
     return out.str();

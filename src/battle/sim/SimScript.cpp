@@ -24,6 +24,22 @@ bool parsePlace(const std::string& word, int& place) {
     return true;
 }
 
+// A map coordinate: any finite number.
+bool parseCoordinate(const std::string& word, double& value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(word.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(value);
+}
+
+// As written in scripts: no trailing zeros ("640", "272.5").
+std::string coordinate(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
 const char* kindName(SimAction::Kind kind) {
     switch (kind) {
         case SimAction::wave: return "wave";
@@ -31,6 +47,7 @@ const char* kindName(SimAction::Kind kind) {
         case SimAction::upgrade: return "upgrade";
         case SimAction::sell: return "sell";
         case SimAction::dig: return "dig";
+        case SimAction::hero: return "hero";
     }
     return "wave";
 }
@@ -39,6 +56,7 @@ const char* kindName(SimAction::Kind kind) {
 
 std::string SimAction::text() const {
     std::string out = kindName(kind);
+    if (kind == hero) return out + " " + coordinate(x) + " " + coordinate(y);
     if (kind != wave) out += " " + std::to_string(place);
     if (kind == build) out += " " + tower;
     return out;
@@ -79,11 +97,19 @@ std::optional<SimScript> parseSimScript(const std::string& text, std::string& er
             action.kind = SimAction::sell;
         } else if (verb == "dig") {
             action.kind = SimAction::dig;
+        } else if (verb == "hero") {
+            action.kind = SimAction::hero;
+            expected = 4;
         } else {
             return fail("unknown action");
         }
         if (words.size() != expected) return fail("wrong number of arguments for " + verb);
-        if (expected >= 3 && !parsePlace(words[2], action.place)) return fail("the place is not an index");
+        if (action.kind == SimAction::hero) {
+            if (!parseCoordinate(words[2], action.x) || !parseCoordinate(words[3], action.y))
+                return fail("the hero's point is not two numbers");
+        } else if (expected >= 3 && !parsePlace(words[2], action.place)) {
+            return fail("the place is not an index");
+        }
         if (action.kind == SimAction::build) action.tower = words[3];
         script.actions.push_back(std::move(action));
     }

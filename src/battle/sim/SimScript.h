@@ -2,17 +2,20 @@
 // The player's part of a simulated battle: one action per line, "TIME ACTION ARGS",
 // with "#" starting a comment. Actions: "wave" (start the announced wave now, earning
 // the early-start bonus), "build PLACE TOWER", "upgrade PLACE", "sell PLACE",
-// "dig PLACE"; PLACE is the index of a tower place in the level file's order.
+// "dig PLACE", "hero X Y" (send the hero to that map point); PLACE is the index of a
+// tower place in the level file's order. A script with a "hero" action brings the hero,
+// which stands at the level's base point from the start; other scripts play without it.
 #include <optional>
 #include <string>
 #include <vector>
 
 struct SimAction {
-    enum Kind { wave, build, upgrade, sell, dig };
+    enum Kind { wave, build, upgrade, sell, dig, hero };
     double time = 0;  // seconds of battle time
     Kind kind = wave;
     int place = -1;
     std::string tower;  // build only
+    double x = 0, y = 0;  // hero only: the map point
     int line = 0;       // in the script, for messages
 
     // The action as it would be written ("build 3 arrow").

@@ -1,0 +1,111 @@
+// The simulator's hero: the "hero X Y" script action, the hero a script brings along,
+// and the hero's state in the summary.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "battle/BattleServices.h"
+#include "battle/sim/BattleSim.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "storage/TempDir.h"
+#include "storage/mlUserData.h"
+
+namespace {
+
+TEST(SimHeroScript, ReadsTheHerosPoint) {
+    std::string error;
+    const auto script = parseSimScript("5 hero 640 272.5\n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->actions.size(), 1u);
+    const SimAction& action = script->actions.front();
+    EXPECT_EQ(action.kind, SimAction::hero);
+    EXPECT_DOUBLE_EQ(action.x, 640);
+    EXPECT_DOUBLE_EQ(action.y, 272.5);
+    EXPECT_EQ(action.text(), "hero 640 272.5");
+}
+
+TEST(SimHeroScript, RefusesAMalformedPoint) {
+    for (const char* line : {"5 hero 640", "5 hero a b", "5 hero 1 2 3", "5 hero inf 2"}) {
+        std::string error;
+        EXPECT_FALSE(parseSimScript(std::string("# one\n") + line + "\n", error)) << line;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+        EXPECT_NE(error.find(line), std::string::npos) << error;
+    }
+}
+
+class SimHero : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& files = bw::FileUtils::instance();
+        _searchPaths = files.searchPaths();
+        _writable = files.getWritablePath();
+    }
+    void TearDown() override {
+        {
+            bw::LogCapture quiet;
+            resetBattleServices();
+        }
+        auto& files = bw::FileUtils::instance();
+        files.setSearchPaths(_searchPaths);
+        files.setWritablePath(_writable);
+        __userdata::reset();
+    }
+
+    // The JSON summary of level 0 played with `script`.
+    std::string run(const std::string& script) {
+        _work.write("script.txt", script);
+        std::string out, err;
+        bw::LogCapture quiet;
+        EXPECT_EQ(runSimCommand({"--package", BW_ASSETS_DIR, "--level", "0", "--seed", "3", "--max-time", "120",
+                                 "--script", _work.file("script.txt"), "--json"},
+                                out, err),
+                  0)
+            << err;
+        return out;
+    }
+    static std::string heroJson(const std::string& json) {
+        std::smatch m;
+        return std::regex_search(json, m, std::regex("\"hero\":(null|\\{[^}]*\\})")) ? m[1].str() : "<missing>";
+    }
+    static double number(const std::string& object, const std::string& name) {
+        std::smatch m;
+        if (!std::regex_search(object, m, std::regex("\"" + name + "\":([-0-9.]+)"))) return -1e9;
+        return std::stod(m[1].str());
+    }
+
+    TempDir _work;
+
+private:
+    std::vector<std::string> _searchPaths;
+    std::string _writable;
+};
+
+TEST_F(SimHero, AScriptWithoutTheHeroPlaysWithoutIt) {
+    EXPECT_EQ(heroJson(run("0 build 4 arrow\n")), "null");
+}
+
+TEST_F(SimHero, TheHeroGoesWhereItIsSentAndReportsItsState) {
+    const std::string out = run("0 build 4 arrow\n2 hero 400 420\n");
+    const std::string hero = heroJson(out);
+    ASSERT_NE(hero, "null") << out;
+    EXPECT_DOUBLE_EQ(number(hero, "post_x"), 400);
+    EXPECT_DOUBLE_EQ(number(hero, "post_y"), 420);
+    EXPECT_GT(number(hero, "full_health"), 0);
+    EXPECT_GE(number(hero, "frags"), 0);
+    EXPECT_NE(hero.find("\"state\":\""), std::string::npos);
+    EXPECT_EQ(out.find("hero 400 420"), std::string::npos) << "carried out, not refused";
+}
+
+TEST_F(SimHero, APointOffEveryRouteIsRefusedAndTheHeroKeepsItsPost) {
+    const std::string out = run("1 hero 5000 5000\n");
+    EXPECT_NE(out.find("{\"time\":1.000000,\"action\":\"hero 5000 5000\",\"reason\":\"no route leads there\"}"),
+              std::string::npos)
+        << out;
+    const std::string hero = heroJson(out);
+    // The level's base point.
+    EXPECT_DOUBLE_EQ(number(hero, "post_x"), 650);
+    EXPECT_DOUBLE_EQ(number(hero, "post_y"), 272);
+}
+
+}  // namespace
