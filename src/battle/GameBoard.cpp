@@ -170,6 +170,7 @@ void GameBoard::clear() {
     _currentLevelIndex = -1;
     _star1 = _star2 = _star3 = 1;
     // Units hold each other through their targets; clearing breaks those links.
+    _index.clear();
     std::vector<UnitPointer> units;
     units.swap(_units);
     for (const UnitPointer& unit : units) unit->clear();
@@ -248,7 +249,7 @@ void GameBoard::createCreep(const std::string& name, RouteSubType lane, int rout
     prepareUnit(creep.get());
     creep->getMover().setRoute(route.points);
     creep->move();
-    _units.push_back(creep);
+    appendUnit(creep);
     _host.onCreateUnit(creep.get());
     _host.addObject(creep.get(), creep->getLocalZOrder());
 }
@@ -267,7 +268,7 @@ UnitPointer GameBoard::createCreep(const std::string& name, const RouteLane& lan
     creep->getMover().setRoute(lanePoints);
     creep->getMover().setLocation(position);
     creep->move();
-    _units.push_back(creep);
+    appendUnit(creep);
     _host.onCreateUnit(creep.get());
     _host.addObject(creep.get(), creep->getLocalZOrder());
     return creep;

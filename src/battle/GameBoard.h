@@ -16,6 +16,7 @@
 #include "battle/GameMode.h"
 #include "battle/LevelData.h"
 #include "battle/RouteTypes.h"
+#include "battle/TargetIndex.h"
 #include "battle/Unit.h"
 #include "battle/UnitHost.h"
 #include "battle/WaveGenerator.h"
@@ -98,6 +99,11 @@ public:
     void lock() {}
     void unlock() {}
     void stop() {}
+    // Targeting, area damage and range searches go through the spatial index (the
+    // default) or walk every unit; both choose the same units in the same order.
+    void setTargetingIndex(bool on);
+    bool usesTargetingIndex() const { return _useIndex; }
+    const TargetIndex& targetIndex() const { return _index; }
 
     // ---- UnitHost ----
     void applyDamageBySector(Unit* attacker) override;
@@ -154,6 +160,12 @@ private:
     void insertDying(const UnitPointer& unit);
     bool eraseDying(const Unit* unit);
     void payAchievement(const char* event, int amount) const;
+    // Every entry into `_units` goes through here: the next board sequence, and the index.
+    void appendUnit(const UnitPointer& unit);
+    // The index is laid over the game area the screen reports now.
+    void syncTargetIndex();
+    void refreshTargetsByIndex();
+    void refreshTargetsByWalk();
 
     BattleHost& _host;
     LevelData _level;
@@ -180,5 +192,9 @@ private:
     int _creepsKilled = 0;
     int _creepsEscaped = 0;
     // The frame's working lists, kept to spare the allocations.
-    std::vector<UnitPointer> _snapshot, _killed, _escaped;
+    std::vector<UnitPointer> _snapshot, _killed, _escaped, _targets, _victims;
+    uint64_t _nextSequence = 0;
+    bool _useIndex = true;
+    // Declared after the lists: it lets go of the units while they still exist.
+    TargetIndex _index;
 };

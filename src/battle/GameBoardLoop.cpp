@@ -57,7 +57,7 @@ void GameBoard::update(float dt) {
         _dyingUnits.erase(_dyingUnits.begin() + static_cast<std::ptrdiff_t>(i));
         _dyingSet.erase(unit.get());
         _host.onDeathCanceled(unit.get());
-        _units.push_back(unit);
+        appendUnit(unit);
     }
 
     for (const UnitPointer& unit : _escaped) {
@@ -76,7 +76,10 @@ void GameBoard::update(float dt) {
 // ---- targeting ----------------------------------------------------------------------------------
 
 void GameBoard::refreshTargetsForTowers() {
+    if (_useIndex) syncTargetIndex();
+    // The kept list is taken over, so that a nested call cannot share it.
     std::vector<UnitPointer> targets;
+    targets.swap(_targets);
     // By index: a shooter's reaction to its targets may add units (they join the end).
     for (size_t i = 0; i < _units.size(); ++i) {
         const UnitPointer shooter = _units[i];
@@ -86,15 +89,28 @@ void GameBoard::refreshTargetsForTowers() {
         // which for creeps is the order of creation: the oldest creep in range first.
         targets = shooter->getTargets();
         std::erase_if(targets, [&](const UnitPointer& t) { return !checkAvailableTarget(t.get(), shooter.get()); });
-        for (size_t j = 0; j < _units.size() && static_cast<int>(targets.size()) < limit; ++j) {
-            const UnitPointer& candidate = _units[j];
-            if (std::any_of(targets.begin(), targets.end(),
-                            [&](const UnitPointer& t) { return t.get() == candidate.get(); }))
-                continue;
-            if (checkAvailableTarget(candidate.get(), shooter.get())) targets.push_back(candidate);
+        auto isHeld = [&](const Unit* candidate) {
+            return std::any_of(targets.begin(), targets.end(), [&](const UnitPointer& t) { return t.get() == candidate; });
+        };
+        if (_useIndex && static_cast<int>(targets.size()) < limit) {
+            // Only the units near the shooter and not on its side, in board order; the
+            // tests below are pure, so the index's list stays valid through the walk.
+            for (Unit* candidate : _index.query(shooter->getPosition(), shooter->getRadius(), sideOf(shooter.get()))) {
+                if (static_cast<int>(targets.size()) >= limit) break;
+                if (isHeld(candidate)) continue;
+                if (checkAvailableTarget(candidate, shooter.get())) targets.emplace_back(candidate);
+            }
+        } else if (!_useIndex) {
+            for (size_t j = 0; j < _units.size() && static_cast<int>(targets.size()) < limit; ++j) {
+                const UnitPointer& candidate = _units[j];
+                if (isHeld(candidate.get())) continue;
+                if (checkAvailableTarget(candidate.get(), shooter.get())) targets.push_back(candidate);
+            }
         }
         shooter->capture_targets(targets);
     }
+    targets.clear();
+    _targets.swap(targets);
 }
 
 bool GameBoard::checkAvailableTarget(const Unit* target, const Unit* shooter) const {
@@ -139,6 +155,12 @@ bool GameBoard::checkTargetBySector(const Unit* target, const Unit* shooter) {
 }
 
 void GameBoard::getTargetsByRadius(std::vector<Unit*>& out, const bw::Vec2& center, float radius) {
+    if (_useIndex) {
+        syncTargetIndex();
+        for (Unit* unit : _index.query(center, radius, TargetIndex::kAllSides))
+            if (checkTargetByRadius(unit, center, radius)) out.push_back(unit);
+        return;
+    }
     for (const UnitPointer& unit : _units)
         if (checkTargetByRadius(unit.get(), center, radius)) out.push_back(unit.get());
 }
@@ -148,8 +170,19 @@ void GameBoard::getTargetsByRadius(std::vector<Unit*>& out, const bw::Vec2& cent
 void GameBoard::applyDamageBySector(Unit* attacker) {
     if (!attacker) return;
     const UnitPointer keep(attacker);
-    // A copy: the hits run the victims' events, which may add or remove units.
-    const std::vector<UnitPointer> victims = _units;
+    // A copy: the hits run the victims' events, which may add or remove units. The index
+    // hands over only the units near the attacker and not on its side, in board order.
+    // The kept list is taken over, so that a blast set off by a hit has its own.
+    std::vector<UnitPointer> victims;
+    victims.swap(_victims);
+    if (_useIndex) {
+        syncTargetIndex();
+        const std::vector<Unit*>& near =
+            _index.query(attacker->getPosition(), attacker->getRadius(), sideOf(attacker));
+        victims.assign(near.begin(), near.end());
+    } else {
+        victims = _units;
+    }
     for (const UnitPointer& victim : victims) {
         Unit* u = victim.get();
         if (!checkTargetByUnitType(u, attacker) || !checkTargetByUnitLayer(u, attacker) ||
@@ -164,6 +197,8 @@ void GameBoard::applyDamageBySector(Unit* attacker) {
         if (wasAlive && u->getCurrentHealth() <= 0) incrementScores(attacker, u);
         createEffect(attacker, u, attacker->getEffectOnShoot());
     }
+    victims.clear();
+    _victims.swap(victims);
 }
 
 void GameBoard::incrementScores(const Unit* shooter, const Unit* victim) {
@@ -190,7 +225,7 @@ void GameBoard::addUnit(const IntrusivePtr<Unit>& unit) {
             bw::logf("base [%s]: malformed levelhealth [%s], 0 used", unit->getName().c_str(), text.c_str());
         onPlayerDamaged(-levelHealth);
     } else {
-        _units.push_back(unit);
+        appendUnit(unit);
     }
     if (strToBool(unit->getParamCollection().get("routeunit"))) _routeUnit = unit;
     const int z = static_cast<int>(static_cast<float>(unit->getAdditionalZ()) - unit->getPositionY());
@@ -204,6 +239,7 @@ bool GameBoard::eraseUnit(Unit* unit) {
     if (it == _units.end()) return false;
     const UnitPointer keep = *it;
     _units.erase(it);
+    _index.erase(unit);
     if (_routeUnit.get() == unit) refreshRouteUnit();
     return true;
 }

@@ -5,6 +5,7 @@
 // shoots (directly or through projectiles), takes damage, counts its kills and dies.
 // What it shows is written in its description as named event lists ("on_move",
 // "on_shoot", "on_die", ...); what it asks of the battle goes through UnitHost.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,8 +24,19 @@
 #include "scenes/NodeExt.h"
 
 class DataBase;
+class Unit;
 class UnitHealthBar;
 class UnitSkill;
+
+// Told of the changes that move a unit between the board's targeting buckets.
+class UnitBoardWatcher {
+public:
+    virtual void unitMoved(Unit& unit, const bw::Vec2& from) = 0;
+    virtual void unitSideChanged(Unit& unit, int fromSide) = 0;
+
+protected:
+    ~UnitBoardWatcher() = default;
+};
 
 enum class BodyType : int { equipment = 0, meat = 1 };
 
@@ -218,7 +230,7 @@ public:
     virtual void setAllowTargets(const std::vector<UnitLayer>& layers) { _allowTargets = layers; }
     virtual int getMaxTargets() const { return _maxTargets; }
     virtual UnitType getType() const { return _type; }
-    virtual void setType(UnitType type) { _type = type; }
+    virtual void setType(UnitType type);
     virtual const std::string& getSoundMove() const { return _soundMove; }
     virtual int getLifeCost() const { return _lifeCost; }
     virtual int getAdditionalZ() const { return _additionalZ; }
@@ -232,6 +244,17 @@ public:
     const std::vector<IntrusivePtr<UnitSkill>>& getSkills() const { return _skills; }
     // Looped sounds other than the move sound; none in a plain unit.
     void stopAllLoopedSounds() {}
+
+    // -- the board's bookkeeping --
+    // Grows with every entry into a board's list, so that list stays sorted by it; the
+    // targeting index and the simulator's trace rely on that.
+    uint64_t getBoardSequence() const { return _boardSequence; }
+    void setBoardSequence(uint64_t sequence) { _boardSequence = sequence; }
+    // While set, told of every move and change of side.
+    void setBoardWatcher(UnitBoardWatcher* watcher) { _boardWatcher = watcher; }
+    UnitBoardWatcher* getBoardWatcher() const { return _boardWatcher; }
+    void setPosition(const bw::Vec2& position) override;
+    using bw::Node::setPosition;
 
 protected:
     // As setCurrentHealth, but a fall to 0 credits no kill: health the unit writes for its
@@ -300,6 +323,8 @@ private:
     // The missing projectile is reported once per unit, not on every shot.
     bool _projectileMissingLogged = false;
     bool _healthObserversMuted = false;
+    uint64_t _boardSequence = 0;
+    UnitBoardWatcher* _boardWatcher = nullptr;
 };
 
 using UnitPointer = IntrusivePtr<Unit>;

@@ -36,20 +36,23 @@ inline std::string guardParams(float deathDuration) {
 class GuardTest : public UnitTest {
 protected:
     IntrusivePtr<UnitDesant> guard(const std::string& attributes = "maxtargets=\"1\"") {
-        describe("guard.xml", "<unit name=\"guard\" unittype=\"desant\" health=\"100\" velocity=\"100\" radius=\"100\" " +
-                                  attributes + ">" + machineSection(kGuardTransitions, guardParams(1)) +
-                                  "<effects><positive damage=\"10\"/></effects></unit>");
+        describe("guard.xml",
+                 "<unit name=\"guard\" unittype=\"desant\" health=\"100\" velocity=\"100\" radius=\"100\" " +
+                     attributes + ">" + machineSection(kGuardTransitions, guardParams(1)) +
+                     "<effects><positive damage=\"10\"/></effects></unit>");
         IntrusivePtr<UnitDesant> unit = UnitDesant::create("ini/units", "guard.xml");
         EXPECT_TRUE(unit);
         return unit;
     }
 
     IntrusivePtr<Hero> hero(const std::string& attributes, float deathDuration = 5) {
-        describe("hero.xml", "<unit name=\"hero\" unittype=\"hero\" health=\"200\" velocity=\"100\" radius=\"100\" "
-                             "maxtargets=\"1\" " +
-                                 attributes + ">" + machineSection(std::string(kGuardTransitions) + kHeroRevival, guardParams(deathDuration)) +
-                                 recordingEvents({"on_die", "on_die_finish"}) +
-                                 "<effects><positive damage=\"10\"/></effects></unit>");
+        describe("hero.xml",
+                 "<unit name=\"hero\" unittype=\"hero\" health=\"200\" velocity=\"100\" radius=\"100\" "
+                 "maxtargets=\"1\" " +
+                     attributes + ">" +
+                     machineSection(std::string(kGuardTransitions) + kHeroRevival, guardParams(deathDuration)) +
+                     recordingEvents({"on_die", "on_die_finish"}) +
+                     "<effects><positive damage=\"10\"/></effects></unit>");
         IntrusivePtr<Hero> unit = Hero::create("ini/units", "hero.xml");
         EXPECT_TRUE(unit);
         return unit;
@@ -58,9 +61,8 @@ protected:
     // A creep walking `points` at `velocity`.
     IntrusivePtr<Unit> creep(const std::vector<bw::Vec2>& points, float velocity = 50, float health = 1000) {
         const std::string file = "creep" + std::to_string(++_creeps) + ".xml";
-        describe(file, "<unit name=\"creep\" unittype=\"creep\" health=\"" + std::to_string(health) +
-                           "\" velocity=\"" + std::to_string(velocity) + "\">" + machineSection(kCreepTransitions) +
-                           "</unit>");
+        describe(file, "<unit name=\"creep\" unittype=\"creep\" health=\"" + std::to_string(health) + "\" velocity=\"" +
+                           std::to_string(velocity) + "\">" + machineSection(kCreepTransitions) + "</unit>");
         IntrusivePtr<Unit> unit = build(file);
         EXPECT_TRUE(unit);
         RouteLane lane;
@@ -72,7 +74,8 @@ protected:
 
     // The board's offer to a guard: live enemies within its reach (from its post) and its
     // radius, its current target first, up to its target limit.
-    static std::vector<IntrusivePtr<Unit>> candidatesFor(UnitDesant& guard, const std::vector<IntrusivePtr<Unit>>& creeps) {
+    static std::vector<IntrusivePtr<Unit>> candidatesFor(UnitDesant& guard,
+                                                         const std::vector<IntrusivePtr<Unit>>& creeps) {
         std::vector<IntrusivePtr<Unit>> offer;
         auto valid = [&](const Unit* c) {
             return c->getCurrentHealth() > 0 && guard.checkTargetByRadius(c) &&

@@ -66,18 +66,19 @@ protected:
     IntrusivePtr<Unit> placed(const std::string& type, const bw::Vec2& at, float health = 100, float damage = 0,
                               const std::string& extra = "") {
         const std::string name = type + std::to_string(++_units);
-        auto unit = unitFrom("<unit name=\"" + name + "\" unittype=\"" + type + "\" health=\"" +
-                                 std::to_string(health) + "\">" + machineSection(kCreepTransitions) +
-                                 "<effects><positive damage=\"" + std::to_string(damage) + "\"/></effects>" + extra +
-                                 "</unit>",
-                             name + ".xml");
+        auto unit =
+            unitFrom("<unit name=\"" + name + "\" unittype=\"" + type + "\" health=\"" + std::to_string(health) +
+                         "\">" + machineSection(kCreepTransitions) + "<effects><positive damage=\"" +
+                         std::to_string(damage) + "\"/></effects>" + extra + "</unit>",
+                     name + ".xml");
         unit->setPosition(at);
         host.units.push_back(unit);
         return unit;
     }
 
     template <class E>
-    static IntrusivePtr<E> event(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
+    static IntrusivePtr<E> event(const std::string& name,
+                                 const std::vector<std::pair<std::string, std::string>>& params) {
         IntrusivePtr<E> e = Factory::shared().build<E>(name);
         EXPECT_TRUE(e) << name;
         for (const auto& [key, value] : params) e->setParam(key, value);
@@ -126,7 +127,7 @@ TEST_P(AreaDamage, HitsTheOtherSideOfTheTypeItActsAs) {
     auto bomber = placed("creep", {100, 100}, 100, 25);
     bomber->setRadius(5);
     auto tower = placed("tower", {150, 100});
-    auto hero = placed("hero", {100, 150});       // 50 above: 75 by the ellipse
+    auto hero = placed("hero", {100, 150});  // 50 above: 75 by the ellipse
     auto creep = placed("creep", {120, 110});
     auto farTower = placed("tower", {100, 180});  // 80 above: 120
     sides.units = host.units;
@@ -364,7 +365,8 @@ TEST_F(WaveEvent, OtherCommandsNeverStart) {
 }
 
 TEST_F(BoardEvents, EveryBoardEventIsBookedWithTheFactory) {
-    for (const char* name : {"createunit", "createwildfire", "areadamage", "wavegenerator", "playerdamage", "killtarget"}) {
+    for (const char* name :
+         {"createunit", "createwildfire", "areadamage", "wavegenerator", "playerdamage", "killtarget"}) {
         EXPECT_TRUE(Factory::shared().isRegistred(name)) << name;
         EXPECT_TRUE(Factory::shared().build<EventBase>(name)) << name;
     }

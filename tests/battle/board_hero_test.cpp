@@ -19,11 +19,12 @@ class BoardHero : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        writeFile("ini/units/hero/hero.xml",
-                  "<unit name=\"hero\" unittype=\"hero\" health=\"200\" velocity=\"100\" radius=\"120\" maxtargets=\"1\""
-                  " regeneration=\"5\">" +
-                      machineSection(std::string(kGuardTransitions) + kHeroRevival, guardParams(2)) +
-                      "<effects><positive damage=\"4\"/></effects></unit>");
+        writeFile(
+            "ini/units/hero/hero.xml",
+            "<unit name=\"hero\" unittype=\"hero\" health=\"200\" velocity=\"100\" radius=\"120\" maxtargets=\"1\""
+            " regeneration=\"5\">" +
+                machineSection(std::string(kGuardTransitions) + kHeroRevival, guardParams(2)) +
+                "<effects><positive damage=\"4\"/></effects></unit>");
     }
     Hero* hero() { return dynamic_cast<Hero*>(board().getHero().get()); }
     bool onBoard(const Unit* unit) {
@@ -130,12 +131,12 @@ TEST_F(BoardHero, ASplittingCreepLeavesItsChildrenOnTheRestOfItsRoute) {
 }
 
 TEST_F(BoardHero, EventsReachTheRunningBoard) {
-    writeFile("ini/units/shaman.xml",
-              "<unit name=\"shaman\" unittype=\"creep\" health=\"10\" velocity=\"0\">" +
-                  machineSection(kCreepTransitions) +
-                  "<events><list name=\"oncreate\"><playerdamage damage=\"-3\"/>"
-                  "<wavegenerator command=\"generate\"><wave name=\"walker\" count=\"2\" delay=\"1\" healthrate=\"1\"/></wavegenerator>"
-                  "</list></events></unit>");
+    writeFile("ini/units/shaman.xml", "<unit name=\"shaman\" unittype=\"creep\" health=\"10\" velocity=\"0\">" +
+                                          machineSection(kCreepTransitions) +
+                                          "<events><list name=\"oncreate\"><playerdamage damage=\"-3\"/>"
+                                          "<wavegenerator command=\"generate\"><wave name=\"walker\" count=\"2\" "
+                                          "delay=\"1\" healthrate=\"1\"/></wavegenerator>"
+                                          "</list></events></unit>");
     writeLevel(0, level(kParams, quietWave()));
     start(0);
     untilStarted();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GuardTestSupport.h"
+#include "battle/UnitDescriptionCheck.h"
 #include "battle/UnitSkill.h"
 #include "battle/UnitWithFadeEffects.h"
 #include "battle/events/BoardEventHost.h"
@@ -94,6 +95,21 @@ TEST_F(ShippedUnits, TheBurnerHurtsThePlayersUnitsAroundIt) {
     for (int i = 0; i < 40; ++i) burner->update(0.1f);
     EXPECT_LT(g->getCurrentHealth(), 100);
     EXPECT_FLOAT_EQ(fellow->getCurrentHealth(), fellow->getHealth());
+}
+
+TEST(HeroDescriptionCheck, OnlyTheHeroMayLeaveAStateOnLive) {
+    const std::string machine =
+        std::string("<machine_unit><transitions>") + kGuardTransitions + kHeroRevival + "</transitions></machine_unit>";
+    for (const char* type : {"hero", "desant"}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(
+            ("<unit name=\"x\" unittype=\"" + std::string(type) + "\">" + machine + "</unit>").c_str()));
+        const auto issues = checkUnitDescription(doc.document_element(), "ini/units/x.xml");
+        const bool flagged = std::any_of(issues.begin(), issues.end(), [](const UnitDescriptionIssue& i) {
+            return i.message.find("[live]") != std::string::npos;
+        });
+        EXPECT_EQ(flagged, std::string(type) != "hero") << type;
+    }
 }
 
 }  // namespace

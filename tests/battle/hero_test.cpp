@@ -141,7 +141,8 @@ TEST_F(HeroTest, MoveToWalksAlongTheRouteAndMakesThePointItsPost) {
     ASSERT_GE(route.size(), 3u);
     EXPECT_NEAR(route.back().position.x, 640, 2.01f);
     EXPECT_NEAR(route.back().position.y, 110, 2.01f);
-    for (const RoutePoint& p : route) EXPECT_NEAR(p.position.y, 100, 12.01f);  // the goal lies 10 off the road; points are jittered by 2
+    for (const RoutePoint& p : route)
+        EXPECT_NEAR(p.position.y, 100, 12.01f);  // the goal lies 10 off the road; points are jittered by 2
     for (int i = 0; i < 200 && state(*h) == "move"; ++i) frame(*h, {}, 0.05f);
     EXPECT_EQ(state(*h), "stop");
     EXPECT_LE(h->getPosition().distance({640, 110}), UnitDesant::kAtPost);

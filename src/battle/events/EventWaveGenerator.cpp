@@ -47,15 +47,17 @@ void EventWaveGenerator::execute(NodeExt* owner) {
     if (_wave.empty()) return;
     _unit = unit;
     _wave.timer = _wave.nextTimer = _wave.delays.front();
-    // The scheduler holds the event while it ticks; the event lets go of the unit and the
-    // scheduler of the event when the wave ends, so neither outlives the other for ever.
-    const IntrusivePtr<EventWaveGenerator> self(this);
-    scheduler().scheduleUpdate(id(), 0, false, [self](float dt) { self->tick(dt); });
+    // While it ticks the event holds its unit, and the unit (through its event lists) the
+    // event; the tick lets go of the unit when the wave ends or the unit is gone, which
+    // breaks that cycle. The scheduler holds neither: an event destroyed meanwhile takes
+    // its registration with it.
+    scheduler().scheduleUpdate(id(), 0, false, [this](float dt) { tick(dt); });
     _registered = true;
     if (_value == kStop) unit->stop();
 }
 
 void EventWaveGenerator::tick(float dt) {
+    // Letting go of the unit may release the last holder of this event.
     const IntrusivePtr<EventWaveGenerator> keep(this);
     const IntrusivePtr<Unit> unit = _unit;
     if (unit && BoardEventHost::current() && unit->getCurrentHealth() > 0 && unit->getParent()) {
