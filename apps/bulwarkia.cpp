@@ -1,8 +1,10 @@
-// The game. With a display it opens a window on the title screen; without one it plays
-// level 1 headless with the built-in player and prints how the battle went.
+// The game. With a display it opens a window on the title screen; without one the
+// simulator's autopilot plays the first level (or --level N) headless, prints how the
+// battle went and draws its timeline picture.
 //   bulwarkia [--package DIR] [--headless] [--level N] [--seconds N] [--screenshot FILE.bmp]
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,26 @@
 
 namespace {
 
-int runHeadless(const std::string& package) {
-    std::printf("bulwarkia: no display here, so this plays level 1 headless with the scripted player.\n");
-    std::vector<std::string> args{"--package", package, "--level", "0", "--script", package + "/scripts/level0.txt"};
+// Beside the build's generated pictures (the build folder), else in the temporary folder.
+std::string timelinePath(int level) {
+    const std::string name = "level" + std::to_string(level) + "-timeline.svg";
+    const std::filesystem::path generated(BW_GENERATED_DIR);
+    std::error_code ec;
+    if (!generated.empty() && std::filesystem::is_directory(generated.parent_path(), ec))
+        return (generated.parent_path() / name).string();
+    return (std::filesystem::temp_directory_path(ec) / name).string();
+}
+
+int runHeadless(const std::string& package, int level) {
+    std::printf("bulwarkia: no window (no display, or --headless): the autopilot plays level %d.\n", level);
+    const std::string timeline = timelinePath(level);
+    std::vector<std::string> args{"--package", package, "--level", std::to_string(level), "--autopilot",
+                                  "--timeline", timeline};
     std::string out, err;
     int status = runSimCommand(args, out, err);
     std::fputs(out.c_str(), stdout);
     std::fputs(err.c_str(), stderr);
+    if (status == 0) std::printf("Open %s in a browser to see the battle over time.\n", timeline.c_str());
     return status;
 }
 
@@ -74,5 +89,5 @@ int main(int argc, char** argv) {
         bw::log("bulwarkia: the window could not be opened; playing headless instead");
     }
 #endif
-    return runHeadless(package);
+    return runHeadless(package, level >= 0 ? level : 0);
 }

@@ -12,6 +12,7 @@
 #include "battle/LevelLoader.h"
 #include "battle/ScoreCounter.h"
 #include "battle/WaveGenerator.h"
+#include "battle/sim/SimExtras.h"
 #include "battle/sim/SimPlayer.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
@@ -88,12 +89,14 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         HeadlessBattleHost host;
         GameBoard& board = host.board();
         SimPlayer player(host);
+        SimExtras extras(options, host, player);
         // As the battle screen does when it opens.
         UserData::shared().write("lastgameresult", 0);
         board.loadLevel(options.level, options.mode);
         // A player who sends the hero brings it: it stands at the level's base point from
         // the start. Scripts that never mention it play without one.
-        const bool withHero = std::any_of(script.actions.begin(), script.actions.end(),
+        const bool withHero = extras.bringsHero() ||
+                              std::any_of(script.actions.begin(), script.actions.end(),
                                           [](const SimAction& a) { return a.kind == SimAction::hero; });
         if (withHero) board.createHero();
 
@@ -103,6 +106,7 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         while (!host.isFinished()) {
             const double now = static_cast<double>(frames) * options.dt;
             if (now >= options.maxTime) break;
+            extras.beforeFrame(now, result.refused);
             for (; next < script.actions.size() && script.actions[next].time <= now + 1e-9; ++next) {
                 const SimAction& action = script.actions[next];
                 const std::string reason = player.apply(action);
@@ -110,6 +114,7 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
             }
             host.update(dt);
             ++frames;
+            extras.afterFrame(static_cast<double>(frames) * options.dt);
         }
 
         const ScoreCounter& counters = ScoreCounter::shared();
@@ -145,6 +150,7 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         } else {
             result.result = "timeout";
         }
+        extras.finish(result.simSeconds, result);
     }
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;

@@ -3,7 +3,9 @@
 // scripted player's actions at their times and reports the outcome. The run records its
 // result in the save folder exactly as the game would, so a later run sees its progress.
 //   bulwarkia-sim --package DIR --level N [--mode normal|hard] [--save-dir DIR]
-//                 [--seed S] [--dt SECONDS] [--max-time SECONDS] [--script FILE] [--json]
+//                 [--seed S] [--dt SECONDS] [--max-time SECONDS] [--script FILE | --autopilot]
+//                 [--trace-hash] [--timeline FILE.svg] [--record FILE] [--brute-force] [--json]
+//   bulwarkia-sim --package DIR --all [...]   every level in both modes, as a table
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +25,18 @@ struct SimOptions {
     double maxTime = 3600.0;
     std::string scriptPath;
     bool json = false;
+    // The built-in player instead of a script.
+    bool autopilot = false;
+    // Every level of the package in both modes (SimAll.h).
+    bool all = false;
+    // A hash over every frame's board state, reported at the end.
+    bool traceHash = false;
+    // Targeting by walking every unit instead of through the spatial index.
+    bool bruteForce = false;
+    // Where to draw the battle's timeline (SVG); empty: none.
+    std::string timelinePath;
+    // Where to write the autopilot's actions as a script; empty: nowhere.
+    std::string recordPath;
 };
 
 // The options, or none with `error` as a one-line message.
@@ -66,6 +80,12 @@ struct SimResult {
     double wallSeconds = 0;
     std::vector<SimRefusal> refused;
     SimHero hero;
+    std::string player;  // "script", "autopilot" or "none"
+    bool hasTraceHash = false;
+    uint64_t traceHash = 0;
+    std::string timelinePath;  // where the timeline was drawn
+    // Files asked for that could not be written (one line each).
+    std::vector<std::string> outputErrors;
 };
 
 // Plays the level. None, with `error` as a one-line message, when the package or the

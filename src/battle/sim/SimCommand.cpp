@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "battle/sim/BattleSim.h"
+#include "battle/sim/SimAll.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ bool parseUnsigned(const std::string& text, uint64_t& value) {
 }  // namespace
 
 const char* simUsage() {
-    return "usage: bulwarkia-sim --package DIR --level N [--mode normal|hard] [--save-dir DIR] [--seed S] "
-           "[--dt SECONDS] [--max-time SECONDS] [--script FILE] [--json]";
+    return "usage: bulwarkia-sim --package DIR (--level N | --all) [--mode normal|hard] [--save-dir DIR] [--seed S] "
+           "[--dt SECONDS] [--max-time SECONDS] [--script FILE | --autopilot] [--trace-hash] [--timeline FILE.svg] "
+           "[--record FILE] [--brute-force] [--json]";
 }
 
 std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std::string& error) {
@@ -37,8 +39,13 @@ std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std
     bool haveLevel = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (name == "--json") {
-            options.json = true;
+        if (bool* flag = name == "--json"          ? &options.json
+                         : name == "--autopilot"   ? &options.autopilot
+                         : name == "--all"         ? &options.all
+                         : name == "--trace-hash"  ? &options.traceHash
+                         : name == "--brute-force" ? &options.bruteForce
+                                                   : nullptr) {
+            *flag = true;
             continue;
         }
         if (name.rfind("--", 0) != 0) {
@@ -79,6 +86,12 @@ std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std
             options.maxTime = number;
         } else if (name == "--script") {
             options.scriptPath = value;
+        } else if (name == "--timeline") {
+            if (value.empty()) return bad("empty file name");
+            options.timelinePath = value;
+        } else if (name == "--record") {
+            if (value.empty()) return bad("empty file name");
+            options.recordPath = value;
         } else {
             error = "unknown option [" + name + "]";
             return std::nullopt;
@@ -88,8 +101,17 @@ std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std
         error = "--package is required";
         return std::nullopt;
     }
-    if (!haveLevel) {
+    if (options.all && (haveLevel || !options.scriptPath.empty() || options.autopilot)) {
+        error = "--all plays every level with its own script or the autopilot; --level, --script and --autopilot "
+                "cannot be given with it";
+        return std::nullopt;
+    }
+    if (!haveLevel && !options.all) {
         error = "--level is required";
+        return std::nullopt;
+    }
+    if (options.autopilot && !options.scriptPath.empty()) {
+        error = "--script and --autopilot cannot be given together";
         return std::nullopt;
     }
     return options;
@@ -102,6 +124,7 @@ int runSimCommand(const std::vector<std::string>& args, std::string& out, std::s
         err = "bulwarkia-sim: " + error + "\n" + simUsage() + "\n";
         return 2;
     }
+    if (options->all) return runSimAll(*options, out, err);
     SimScript script;
     if (!options->scriptPath.empty()) {
         std::ifstream in(options->scriptPath, std::ios::binary);
@@ -124,5 +147,6 @@ int runSimCommand(const std::vector<std::string>& args, std::string& out, std::s
         return 2;
     }
     out = options->json ? simResultJson(*result) + "\n" : simResultText(*result);
-    return 0;
+    for (const std::string& problem : result->outputErrors) err += "bulwarkia-sim: " + problem + "\n";
+    return result->outputErrors.empty() ? 0 : 2;
 }

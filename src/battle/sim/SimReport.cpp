@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "battle/sim/BattleSim.h"
+#include "battle/sim/TraceHash.h"
 
 namespace {
 
@@ -69,7 +70,11 @@ std::string simResultJson(const SimResult& r) {
         out << "{\"time\":" << seconds(refusal.time) << ",\"action\":" << quoted(refusal.action)
             << ",\"reason\":" << quoted(refusal.reason) << "}";
     }
-    out << "],\"hero\":" << heroJson(r.hero) << "}";
+    out << "],\"hero\":" << heroJson(r.hero);
+    if (!r.player.empty()) out << ",\"player\":" << quoted(r.player);
+    if (r.hasTraceHash) out << ",\"trace_hash\":" << quoted(TraceHash::text(r.traceHash));
+    if (!r.timelinePath.empty()) out << ",\"timeline\":" << quoted(r.timelinePath);
+    out << "}";
     return out.str();
 }
 
@@ -88,5 +93,8 @@ std::string simResultText(const SimResult& r) {
             << ", " << r.hero.state << ", " << r.hero.frags << " kill(s)\n";
     for (const SimRefusal& refusal : r.refused)
         out << "refused at " << seconds(refusal.time) << " s: " << refusal.action << " (" << refusal.reason << ")\n";
+    if (r.player == "autopilot") out << "played by the autopilot\n";
+    if (r.hasTraceHash) out << "trace hash " << TraceHash::text(r.traceHash) << "\n";
+    if (!r.timelinePath.empty()) out << "timeline drawn in " << r.timelinePath << "\n";
     return out.str();
 }

@@ -1,0 +1,136 @@
+#include "battle/sim/SimAll.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "battle/LevelLoader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool readScript(const std::string& path, SimScript& script, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script [" + path + "]";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::optional<SimScript> parsed = parseSimScript(text.str(), error);
+    if (!parsed) {
+        error = path + ": " + error;
+        return false;
+    }
+    script = std::move(*parsed);
+    return true;
+}
+
+std::string runName(int level, GameMode mode) { return "level" + std::to_string(level) + "_" + gameModeToStr(mode); }
+
+std::string inFolder(const std::string& folder, const std::string& file) { return (fs::path(folder) / file).string(); }
+
+std::string fixed(double value, int decimals) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+}  // namespace
+
+std::string campaignScriptPath(const std::string& package, int level, GameMode mode) {
+    const fs::path folder = fs::path(package) / "scripts";
+    std::error_code ec;
+    const fs::path own = folder / (runName(level, mode) + ".txt");
+    if (fs::is_regular_file(own, ec)) return own.string();
+    const fs::path plain = folder / ("level" + std::to_string(level) + ".txt");
+    if (mode == GameMode::normal && fs::is_regular_file(plain, ec)) return plain.string();
+    return {};
+}
+
+int campaignLevelCount(const std::string& package) {
+    std::error_code ec;
+    int count = 0;
+    while (fs::is_regular_file(fs::path(package) / LevelLoader::levelFilePath(count), ec)) ++count;
+    return count;
+}
+
+std::string simAllTable(const std::vector<SimResult>& results) {
+    std::ostringstream out;
+    char line[256];
+    std::snprintf(line, sizeof line, "%-5s %-6s %-9s %-7s %5s %7s %6s %9s %8s\n", "level", "mode", "player", "result",
+                  "stars", "lives", "gold", "sim time", "wall");
+    out << line;
+    double simulated = 0, wall = 0;
+    int won = 0;
+    for (const SimResult& r : results) {
+        const std::string lives = std::to_string(r.lives) + "/" + std::to_string(r.startLives);
+        std::snprintf(line, sizeof line, "%-5d %-6s %-9s %-7s %5d %7s %6d %8ss %7ss\n", r.level, gameModeToStr(r.mode),
+                      r.player.c_str(), r.result.c_str(), r.stars, lives.c_str(), r.gold,
+                      fixed(r.simSeconds, 1).c_str(), fixed(r.wallSeconds, 2).c_str());
+        out << line;
+        simulated += r.simSeconds;
+        wall += r.wallSeconds;
+        if (r.result == "won") ++won;
+    }
+    out << results.size() << " runs, " << won << " won; " << fixed(simulated, 1) << " s simulated in "
+        << fixed(wall, 2) << " s wall clock (" << fixed(wall > 0 ? simulated / wall : 0, 0) << "x real time)\n";
+    return out.str();
+}
+
+std::string simAllJson(const std::vector<SimResult>& results) {
+    std::string out = "[";
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (i) out += ",";
+        out += simResultJson(results[i]);
+    }
+    return out + "]";
+}
+
+int runSimAll(const SimOptions& options, std::string& out, std::string& err) {
+    const int levels = campaignLevelCount(options.package);
+    if (levels == 0) {
+        err = "bulwarkia-sim: package [" + options.package + "] has no level [" + LevelLoader::levelFilePath(0) + "]\n";
+        return 2;
+    }
+    std::error_code ec;
+    for (const std::string& folder : {options.timelinePath, options.recordPath})
+        if (!folder.empty()) fs::create_directories(folder, ec);
+    int status = 0;
+    std::vector<SimResult> results;
+    for (int level = 0; level < levels; ++level) {
+        for (GameMode mode : {GameMode::normal, GameMode::hard}) {
+            SimOptions run = options;
+            run.all = false;
+            run.level = level;
+            run.mode = mode;
+            run.scriptPath = campaignScriptPath(options.package, level, mode);
+            run.autopilot = run.scriptPath.empty();
+            if (!options.timelinePath.empty()) run.timelinePath = inFolder(options.timelinePath, runName(level, mode) + ".svg");
+            run.recordPath = options.recordPath.empty() ? std::string()
+                                                        : inFolder(options.recordPath, runName(level, mode) + ".txt");
+            SimScript script;
+            std::string error;
+            if (!run.scriptPath.empty() && !readScript(run.scriptPath, script, error)) {
+                err += "bulwarkia-sim: " + error + "\n";
+                status = 2;
+                continue;
+            }
+            std::optional<SimResult> result = runSimulation(run, script, error);
+            if (!result) {
+                err += "bulwarkia-sim: " + runName(level, mode) + ": " + error + "\n";
+                status = 2;
+                continue;
+            }
+            for (const std::string& problem : result->outputErrors) {
+                err += "bulwarkia-sim: " + problem + "\n";
+                status = 2;
+            }
+            results.push_back(std::move(*result));
+        }
+    }
+    out = options.json ? simAllJson(results) + "\n" : simAllTable(results);
+    return status;
+}
