@@ -205,6 +205,8 @@ void BattleScene::order(const SimAction& action) {
 
 void BattleScene::update(float dt) {
     _time += dt;
+    for (; _demoNext < _demo.actions.size() && _demo.actions[_demoNext].time <= _time; ++_demoNext)
+        order(_demo.actions[_demoNext]);
     if (!_host->isFinished()) _host->update(dt);
     const auto& counters = ScoreCounter::shared();
     const WaveGenerator& waves = WaveGenerator::shared();

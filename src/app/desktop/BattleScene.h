@@ -22,6 +22,8 @@ public:
     ~BattleScene() override;
 
     GameBoard& board() { return _host->board(); }
+    // Plays the script's orders at their battle times (a demonstration or a replay).
+    void setDemoScript(const SimScript& script) { _demo = script; }
 
     void onEnter() override;
     void update(float dt) override;
@@ -48,6 +50,8 @@ private:
     float _messageTime = 0;
     float _time = 0;
     bool _resultShown = false;
+    SimScript _demo;
+    size_t _demoNext = 0;
 };
 
 }  // namespace desktop

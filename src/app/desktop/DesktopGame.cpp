@@ -1,11 +1,14 @@
 #include "app/desktop/DesktopGame.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/desktop/BattleScene.h"
 #include "app/desktop/HealthBarLook.h"
 #include "app/desktop/TitleScene.h"
 #include "battle/BattleServices.h"
+#include "battle/sim/SimScript.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -38,6 +41,26 @@ void showTitle() {
 void showBattle(int levelIndex, GameMode mode) {
     auto scene = BattleScene::create(levelIndex, mode);
     if (scene) bw::Director::instance().replaceScene(scene.get());
+}
+
+bool showDemoBattle(int levelIndex, GameMode mode, const std::string& scriptPath) {
+    std::ifstream in(scriptPath);
+    if (!in) {
+        bw::logf("game: cannot read the script [%s]", scriptPath.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto script = parseSimScript(text.str(), error);
+    if (!script) {
+        bw::logf("game: %s", error.c_str());
+        return false;
+    }
+    auto scene = BattleScene::create(levelIndex, mode);
+    scene->setDemoScript(*script);
+    bw::Director::instance().replaceScene(scene.get());
+    return true;
 }
 
 }  // namespace desktop

@@ -18,5 +18,7 @@ bool bootGame(const GameOptions& options);
 // Scene changes between the screens.
 void showTitle();
 void showBattle(int levelIndex, GameMode mode);
+// A battle whose orders come from a simulator script (FILE); false when it cannot be read.
+bool showDemoBattle(int levelIndex, GameMode mode, const std::string& scriptPath);
 
 }  // namespace desktop
