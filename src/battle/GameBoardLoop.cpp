@@ -82,9 +82,10 @@ void GameBoard::refreshTargetsForTowers() {
     targets.swap(_targets);
     // By index: a shooter's reaction to its targets may add units (they join the end).
     for (size_t i = 0; i < _units.size(); ++i) {
-        const UnitPointer shooter = _units[i];
-        const int limit = shooter->getMaxTargets();
+        // Most units shoot nothing: they are passed over without taking a handle.
+        const int limit = _units[i]->getMaxTargets();
         if (limit <= 0) continue;
+        const UnitPointer shooter = _units[i];
         // Targets that are still valid stay, in their order; new ones in board order,
         // which for creeps is the order of creation: the oldest creep in range first.
         targets = shooter->getTargets();

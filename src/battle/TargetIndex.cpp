@@ -107,15 +107,20 @@ const std::vector<Unit*>& TargetIndex::query(const bw::Vec2& center, float radiu
     // The range test squares the radius, so a negative one reaches as far as its size.
     const double reach = std::fabs(static_cast<double>(radius));
     int c0 = 0, c1 = _columns - 1, r0 = 0, r1 = _rows - 1;
-    if (reach < kWholeGrid) {
+    const bool boxed = reach < kWholeGrid;
+    double left = 0, right = 0, bottom = 0, top = 0;
+    if (boxed) {
         // Padded well beyond the rounding of the single-precision range test.
         const double padX = reach * 1.001 + 1.0;
         const double padY = padX / 1.5 + 1.0;
-        const double x = center.x, y = center.y;
-        c0 = column(x - padX);
-        c1 = column(x + padX);
-        r0 = row(y - padY);
-        r1 = row(y + padY);
+        left = center.x - padX;
+        right = center.x + padX;
+        bottom = center.y - padY;
+        top = center.y + padY;
+        c0 = column(left);
+        c1 = column(right);
+        r0 = row(bottom);
+        r1 = row(top);
     }
     const int skipped = excludedSide == kAllSides ? -1 : (excludedSide >= 0 && excludedSide < kBuckets - 1 ? excludedSide : -1);
     int filledCells = 0;
@@ -127,7 +132,15 @@ const std::vector<Unit*>& TargetIndex::query(const bw::Vec2& center, float radiu
                 const Cell& units = cell(bucket, rowStart + static_cast<size_t>(c));
                 if (units.empty()) continue;
                 ++filledCells;
-                _gathered.insert(_gathered.end(), units.begin(), units.end());
+                if (!boxed) {
+                    _gathered.insert(_gathered.end(), units.begin(), units.end());
+                    continue;
+                }
+                // Cells reach beyond the box; what lies outside it cannot be in range.
+                for (const Entry& entry : units) {
+                    const bw::Vec2& p = entry.unit->getPosition();
+                    if (p.x >= left && p.x <= right && p.y >= bottom && p.y <= top) _gathered.push_back(entry);
+                }
             }
         }
     }

@@ -92,8 +92,15 @@ void Unit::update(float dt) {
     _effect.update(dt);
     applyVelocityRate(dt);
     applyTimedDamage(dt);
-    const std::vector<IntrusivePtr<UnitSkill>> skills = _skills;
-    for (const IntrusivePtr<UnitSkill>& skill : skills) skill->update(dt, this);
+    // The skills as they were when the frame began (an update may change the list); a
+    // single skill, the usual case, needs no copy of the list on every frame.
+    if (_skills.size() == 1) {
+        const IntrusivePtr<UnitSkill> skill = _skills.front();
+        skill->update(dt, this);
+    } else if (!_skills.empty()) {
+        const std::vector<IntrusivePtr<UnitSkill>> skills = _skills;
+        for (const IntrusivePtr<UnitSkill>& skill : skills) skill->update(dt, this);
+    }
 }
 
 bool Unit::checkTargetByRadius(const Unit*) const { return true; }

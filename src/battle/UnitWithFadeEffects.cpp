@@ -65,7 +65,8 @@ void UnitWithFadeEffects::updateTint(float dt) {
             if (active[i]) _shown = static_cast<Element>(i);
     }
     if (_shown == none) {
-        setColor(bw::Color3B::white());
+        // Most creeps show no element most of the time: no need to re-cascade white.
+        if (getColor() != bw::Color3B::white()) setColor(bw::Color3B::white());
         return;
     }
 

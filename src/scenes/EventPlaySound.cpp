@@ -2,7 +2,22 @@
 
 #include "core/Convert.h"
 #include "engine/Director.h"
+#include "engine/Random.h"
 #include "media/AudioEngine.h"
+
+namespace {
+
+// Sound timing is presentation only: a range "a..b" draws from the visual stream, so
+// that the battle's own draws do not depend on how its sounds are set up.
+float soundValue(const std::string& text) {
+    const size_t range = text.find("..");
+    if (range == std::string::npos) return strToFloat(text);
+    const float a = strToFloat(text.substr(0, range));
+    const float b = strToFloat(text.substr(range + 2));
+    return static_cast<float>(a + bw::visualRandom().next01() * (static_cast<double>(b) - a));
+}
+
+}  // namespace
 
 // The scheduled calls hold the event (not a bare reference count), so a run that is
 // refused or an event list that goes away can leave nothing behind.
@@ -42,11 +57,11 @@ void EventPlaySound::setParam(const std::string& name, const std::string& value)
     } else if (name == "looped") {
         looped = strToBool(value);
     } else if (name == "predelay") {
-        predelay = strToFloat(value);
+        predelay = soundValue(value);
     } else if (name == "duration") {
-        duration = strToFloat(value);
+        duration = soundValue(value);
     } else if (name == "panoram") {
-        panoram = strToFloat(value);
+        panoram = soundValue(value);
     } else {
         EventBase::setParam(name, value);
     }

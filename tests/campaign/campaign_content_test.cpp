@@ -149,7 +149,9 @@ TEST_F(CampaignContent, RoutesStayInsideTheMapAndPlacesBesideTheRoads) {
             for (const TripleRoute& route : level.creepsRoutes) {
                 const float d = laneDistance(place.position, route.main);
                 nearest = std::min(nearest, d);
-                if (route.type == UnitLayer::earth) EXPECT_GE(d, kPlaceOffRoad) << "place " << i << " is on a road";
+                if (route.type == UnitLayer::earth) {
+                    EXPECT_GE(d, kPlaceOffRoad) << "place " << i << " is on a road";
+                }
             }
             EXPECT_LE(nearest, kPlaceNearRoad) << "place " << i << " is out of reach";
             EXPECT_TRUE(place.active) << "place " << i;
@@ -223,8 +225,9 @@ TEST_F(CampaignContent, DifficultyGrowsAndTheCampaignEndsWithABoss) {
         const Loaded normal = load(index, GameMode::normal);
         const Loaded hard = load(index, GameMode::hard);
         const double normalHealth = totalHealth(normal), hardHealth = totalHealth(hard);
-        if (index >= kFirstFullLevel)
+        if (index >= kFirstFullLevel) {
             EXPECT_GT(normalHealth, previousNormal) << "a level sends less than the one before";
+        }
         previousNormal = normalHealth;
         EXPECT_GT(hardHealth, normalHealth);
         EXPECT_LT(hard.level.params.healths, normal.level.params.healths);

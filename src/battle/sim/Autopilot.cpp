@@ -210,7 +210,9 @@ bool Autopilot::tryUpgrade(double now, std::vector<SimRefusal>& refused) {
 }
 
 void Autopilot::callWave(double now, std::vector<SimRefusal>& refused) {
-    if (_host.waveIcons().empty() || _host.board().hasCreeps()) return;
+    // Only an icon the player can see can be tapped.
+    const auto& icons = _host.waveIcons();
+    if (icons.empty() || !icons.front().visible() || _host.board().hasCreeps()) return;
     SimAction action;
     action.time = now;
     action.kind = SimAction::wave;

@@ -19,6 +19,7 @@
 #include "factory/Factory.h"
 #include "storage/DataDoc.h"
 #include "storage/UserData.h"
+#include "storage/mlUserData.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +68,18 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         }
     }
     auto& files = bw::FileUtils::instance();
+    // Put back when the run ends, and the run's save let go, so that nothing written
+    // afterwards lands in the run's folder (a scratch one would come back to life).
+    struct Restore {
+        bw::FileUtils& files;
+        std::vector<std::string> searchPaths;
+        std::string writable;
+        ~Restore() {
+            __userdata::reset();
+            files.setSearchPaths(searchPaths);
+            files.setWritablePath(writable);
+        }
+    } const restore{files, files.searchPaths(), files.getWritablePath()};
     std::string package = options.package;
     if (package.back() != '/') package += '/';
     files.setSearchPaths({package});

@@ -1,5 +1,7 @@
 #include "battle/sim/SimAll.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,24 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The campaign's own save folder when none is given, removed afterwards.
+class CampaignSave {
+public:
+    explicit CampaignSave(const std::string& given) : _path(given) {
+        if (!_path.empty()) return;
+        std::string pattern = (fs::temp_directory_path() / "bulwarkia-campaign-XXXXXX").string();
+        if (const char* made = mkdtemp(pattern.data())) _path = _scratch = std::string(made) + "/";
+    }
+    ~CampaignSave() {
+        std::error_code ec;
+        if (!_scratch.empty()) fs::remove_all(_scratch, ec);
+    }
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path, _scratch;
+};
 
 bool readScript(const std::string& path, SimScript& script, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -89,16 +109,26 @@ std::string simAllJson(const std::vector<SimResult>& results) {
     return out + "]";
 }
 
-int runSimAll(const SimOptions& options, std::string& out, std::string& err) {
+std::vector<SimResult> playCampaign(const SimOptions& options, std::string& err, int& status) {
+    status = 0;
     const int levels = campaignLevelCount(options.package);
     if (levels == 0) {
         err = "bulwarkia-sim: package [" + options.package + "] has no level [" + LevelLoader::levelFilePath(0) + "]\n";
-        return 2;
+        status = 2;
+        return {};
     }
     std::error_code ec;
     for (const std::string& folder : {options.timelinePath, options.recordPath})
         if (!folder.empty()) fs::create_directories(folder, ec);
-    int status = 0;
+    // One save for the whole campaign, played in the order a player meets it: each win
+    // is recorded as the game records it (towers unlocked, difficulty), and the next
+    // level is played with that progress.
+    const CampaignSave save(options.saveDir);
+    if (save.path().empty()) {
+        err = "bulwarkia-sim: cannot make a scratch save folder\n";
+        status = 2;
+        return {};
+    }
     std::vector<SimResult> results;
     for (int level = 0; level < levels; ++level) {
         for (GameMode mode : {GameMode::normal, GameMode::hard}) {
@@ -106,6 +136,7 @@ int runSimAll(const SimOptions& options, std::string& out, std::string& err) {
             run.all = false;
             run.level = level;
             run.mode = mode;
+            run.saveDir = save.path();
             run.scriptPath = campaignScriptPath(options.package, level, mode);
             run.autopilot = run.scriptPath.empty();
             if (!options.timelinePath.empty()) run.timelinePath = inFolder(options.timelinePath, runName(level, mode) + ".svg");
@@ -131,6 +162,13 @@ int runSimAll(const SimOptions& options, std::string& out, std::string& err) {
             results.push_back(std::move(*result));
         }
     }
+    return results;
+}
+
+int runSimAll(const SimOptions& options, std::string& out, std::string& err) {
+    int status = 0;
+    const std::vector<SimResult> results = playCampaign(options, err, status);
+    if (results.empty() && status != 0) return status;
     out = options.json ? simAllJson(results) + "\n" : simAllTable(results);
     return status;
 }

@@ -2,7 +2,10 @@
 // The whole campaign through the simulator: every level of the package (ini/maps/map0.xml,
 // map1.xml, ... as long as they follow on) in normal and hard mode, each with its script
 // from the package's scripts/ folder ("level<N>_<mode>.txt", or "level<N>.txt" for normal
-// mode) or else with the autopilot, and a balance table of the outcomes.
+// mode) or else with the autopilot, and a balance table of the outcomes. The runs share
+// one save folder (--save-dir, or a scratch one) and are played in the order a player
+// meets them, normal mode before hard, so each level is played with the progress the
+// ones before it recorded: the towers they unlocked, the difficulty they set.
 //
 // With --timeline and --record the names are folders: each run draws
 // "level<N>_<mode>.svg" and records "level<N>_<mode>.txt" in them.
@@ -23,7 +26,11 @@ std::string simAllTable(const std::vector<SimResult>& results);
 // The results as one JSON array.
 std::string simAllJson(const std::vector<SimResult>& results);
 
-// Plays them all; `options` give the package, seed, step and outputs. Exit status 0
+// Plays them all in campaign order; `options` give the package, seed, step and outputs.
+// Problems are appended to `err` (a line each) and make `status` 2; the runs that could be
+// played are returned.
+std::vector<SimResult> playCampaign(const SimOptions& options, std::string& err, int& status);
+// The command: plays them all and prints the table (or the JSON array). Exit status 0
 // when every run could be played, 2 when a script or the package could not be read
 // (the other runs are still played and shown).
 int runSimAll(const SimOptions& options, std::string& out, std::string& err);

@@ -114,6 +114,10 @@ std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std
         error = "--script and --autopilot cannot be given together";
         return std::nullopt;
     }
+    if (!options.recordPath.empty() && !options.autopilot && !options.all) {
+        error = "--record writes what the autopilot played; it needs --autopilot (or --all)";
+        return std::nullopt;
+    }
     return options;
 }
 
