@@ -63,7 +63,10 @@ private:
         for (const auto& entry : _routes) {
             if (entry.first != expected) {
                 std::string keys;
-                for (const auto& e : _routes) keys += (keys.empty() ? "" : ",") + std::to_string(e.first);
+                for (const auto& e : _routes) {
+                    if (!keys.empty()) keys += ',';
+                    keys += std::to_string(e.first);
+                }
                 add("routes", "routes are not numbered from 0 without gaps [" + keys +
                                   "]: waves name routes by position, level units by number");
                 break;

@@ -83,20 +83,21 @@ public:
 private:
     bw::Vec2 goalOf(RoutePoint& point);
 
+    // What every step reads comes first, so a step touches few cache lines.
     RouteLane _route;
     bw::Vec2 _position;
     bw::Vec2 _direction;
     float _velocity = 0;
     float _defaultVelocity = 0;
-    std::vector<unsigned> _allowAngles;
     unsigned _angleThresold = 0;
     unsigned _currentAngle = 0;
-    OnChangePosition _onChangePosition;
-    OnFinish _onFinish;
-    TrigerNotifier _trigerNotifier;
-    DynamicRefresher _dynamicRefresher;
     // Bumped by every setRoute, so a frame can tell that a callback replaced the route
     // under it and must not go on walking the old one.
     uint32_t _routeGeneration = 0;
+    std::vector<unsigned> _allowAngles;
+    OnChangePosition _onChangePosition;
+    DynamicRefresher _dynamicRefresher;
+    OnFinish _onFinish;
+    TrigerNotifier _trigerNotifier;
     std::string _messageBuffer;
 };

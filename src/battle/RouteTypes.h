@@ -28,10 +28,11 @@ struct RoutePoint {
     // own copy of the lane); 0 never, negative on every frame within the radius.
     int trigger = 0;
     float radius = 0;
-    std::string message;
     bool dynamic = false;
     // The position a dynamic point follows (the board's route unit position); not owned.
     const bw::Vec2* dynamicPoint = nullptr;
+    // Last: every step of a walker reads the fields above, the message only when it fires.
+    std::string message;
 
     RoutePoint() = default;
     RoutePoint(float x, float y) : position(x, y) {}

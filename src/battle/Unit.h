@@ -281,23 +281,33 @@ private:
     void releaseReferences();
     void writeHealth(float health, bool creditKill);
 
-    HealthObserver _healthObservers;
-    mlEffect _effect;
-    Extra _extra;
-    Mover _mover;
+    // Read or written by every unit on every frame, so kept together: a frame over
+    // thousands of units then fetches few cache lines of each.
+    float _currentHealth = 1.0f;
+    UnitType _type = UnitType::none;
+    int _maxTargets = 0;
+    UnitLayer _unitLayer = UnitLayer::earth;
     int _lastAngle = -1;
+    int _additionalZ = 0;
+    bool _dying = false;
+    bool _moveFinished = false;
+    uint64_t _boardSequence = 0;
+    UnitBoardWatcher* _boardWatcher = nullptr;
+    float _radius = 0;
     std::vector<IntrusivePtr<Unit>> _targets;
+    std::vector<IntrusivePtr<UnitSkill>> _skills;
+    Mover _mover;
+    mlEffect _effect;
+    HealthObserver _healthObservers;
+    Extra _extra;
     // Held by the attacker's extension id, not by a handle: shooter and victim would
     // otherwise keep each other alive whenever the shooter leaves first (a sold tower).
     uint32_t _lastAttackerId = 0;
     IntrusivePtr<UnitHealthBar> _healthBar;
-    std::vector<IntrusivePtr<UnitSkill>> _skills;
-    float _currentHealth = 1.0f;
     int _moveSoundId = -1;
     std::string _bullet;
     std::map<float, BulletParams> _bulletParams;
     int _frags = 0;
-    bool _dying = false;
     float _rate = 1.0f;
     float _radiusRate = 1.0f;
     std::string _effectOnShoot;
@@ -305,26 +315,18 @@ private:
     unsigned _maxLevel = 1;
     unsigned _maxLevelForLevel = ~0u;
     unsigned _cost = 0;
-    float _radius = 0;
     BodyType _bodyType = BodyType::equipment;
     float _defaultHealth = 1.0f;
     float _health = 1.0f;
-    bool _moveFinished = false;
     bool _damageBySector = false;
     float _sectorAngle = 0;
-    UnitLayer _unitLayer = UnitLayer::earth;
     std::vector<UnitLayer> _allowTargets;
-    int _maxTargets = 0;
-    UnitType _type = UnitType::none;
     std::string _soundMove;
     int _lifeCost = 0;
-    int _additionalZ = 0;
     std::string _pairUnitName;
     // The missing projectile is reported once per unit, not on every shot.
     bool _projectileMissingLogged = false;
     bool _healthObserversMuted = false;
-    uint64_t _boardSequence = 0;
-    UnitBoardWatcher* _boardWatcher = nullptr;
 };
 
 using UnitPointer = IntrusivePtr<Unit>;

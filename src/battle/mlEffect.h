@@ -8,6 +8,10 @@
 class Unit;
 
 class mlEffect {
+    // Damage-over-time counted by update() and not yet collected; next to the timers that
+    // every frame reads.
+    float _pendingExtendedDamage = 0.0f;
+
 public:
     // -- status effects acting on this unit ("negative") --
     float velocityMoveRate = 1.0f;      // current slow-down factor on this unit's speed
@@ -64,6 +68,5 @@ private:
     // The multiplier of one critical draw by `attacker`: its critvalue or 1.
     static float criticalDraw(const mlEffect& attacker);
 
-    float _pendingExtendedDamage = 0.0f;
     Unit* _owner = nullptr;  // the unit that carries this record; not owned
 };

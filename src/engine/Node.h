@@ -192,24 +192,25 @@ private:
     void detachChild(size_t index, bool cleanup);
     void compactChildren();
 
+    // Moving a node (every walker, every frame) touches only the first of these lines.
     Node* _parent = nullptr;
-    std::string _name;
-    int _tag = -1;
-    int _localZ = 0;
-    uint64_t _arrival = 0;          // order of arrival within the current parent
-    uint64_t _nextChildArrival = 0;  // per-parent counter, never reset by a visit
-    float _globalZ = 0;
-    bool _reorderDirty = false;
-    int _iterating = 0;
-    bool _needsCompact = false;
-
     Vec2 _position;
+    int _localZ = 0;
+    float _globalZ = 0;
+    uint64_t _arrival = 0;  // order of arrival within the current parent
+    mutable bool _transformDirty = true;
+    bool _reorderDirty = false;
+    bool _needsCompact = false;
+    int _iterating = 0;
+    uint64_t _nextChildArrival = 0;  // per-parent counter, never reset by a visit
+    int _tag = -1;
+    std::string _name;
+
     Vec2 _anchor;
     Size _contentSize;
     float _scaleX = 1, _scaleY = 1;
     float _rotation = 0, _skewX = 0, _skewY = 0;
     mutable AffineTransform _transform;
-    mutable bool _transformDirty = true;
 
     bool _visible = true;
     Color3B _color, _displayedColor;

@@ -40,7 +40,10 @@ void State::add_transition(int const& event, int const& state) {
         bw::logf("FiniteState: transition from state [%d] names no state [%d]", _name, state);
         return;
     }
-    _transitions.emplace(e, target->get_name());  // an existing transition stays
+    // An existing transition stays.
+    for (const auto& [known, id] : _transitions)
+        if (known == e) return;
+    _transitions.emplace_back(e, target->get_name());
 }
 
 void State::inherit_transitions(int const& state) {
@@ -49,8 +52,8 @@ void State::inherit_transitions(int const& state) {
 }
 
 int State::process(Event const& event) const {
-    auto found = _transitions.find(&event);
-    if (found != _transitions.end()) return found->second;
+    for (const auto& [known, id] : _transitions)
+        if (known == &event) return id;
     if (isPlaceholder() || _inherited.empty()) return -1;
     if (_visiting) {
         bw::logf("FiniteState: state [%d] inherits transitions from itself through a cycle", _name);

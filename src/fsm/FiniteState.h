@@ -4,7 +4,6 @@
 // current state's update(). Callbacks may push events, start states or even destroy the
 // machine's owner; the machine stays consistent in all three cases.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +85,8 @@ private:
     Machine* _machine;
     std::string _stringName;
     int _name = -1;
-    std::map<const Event*, int> _transitions;
+    // Few per state and read only on events: a flat list beats a tree's node per entry.
+    std::vector<std::pair<const Event*, int>> _transitions;
     std::vector<int> _inherited;
     SharedList _onActivate;
     SharedList _onDeactivate;

@@ -66,7 +66,10 @@ protected:
         auto logBatch = [this, name](const char* phase) {
             return [this, name, phase](const std::vector<Touch*>& touches, Event*) {
                 std::string ids;
-                for (Touch* t : touches) ids += (ids.empty() ? "" : ",") + std::to_string(t->getId());
+                for (Touch* t : touches) {
+                    if (!ids.empty()) ids += ',';
+                    ids += std::to_string(t->getId());
+                }
                 note(name + " " + phase + " [" + ids + "]");
             };
         };

@@ -16,9 +16,14 @@ namespace {
 // A machine whose states record "+id" on activation and "-id" on deactivation.
 class FsmTest : public ::testing::Test {
 protected:
+    static std::string traced(char sign, int id) {
+        std::string entry(1, sign);
+        entry += std::to_string(id);
+        return entry;
+    }
     State* addTracedState(int id) {
-        State* s = machine.add_state(id, [this, id] { trace.push_back("+" + std::to_string(id)); });
-        s->add_onDeactivateCallBack([this, id] { trace.push_back("-" + std::to_string(id)); });
+        State* s = machine.add_state(id, [this, id] { trace.push_back(traced('+', id)); });
+        s->add_onDeactivateCallBack([this, id] { trace.push_back(traced('-', id)); });
         return s;
     }
     void addStates(std::initializer_list<int> ids) {
