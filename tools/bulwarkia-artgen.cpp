@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "engine/ImageWriter.h"
 
@@ -206,6 +205,16 @@ Canvas drawFor(const std::string& path) {
     return drawBadge(stem);
 }
 
+// Every attribute of the description that names a picture of the package ("images/….png").
+void collectPictures(const pugi::xml_node& node, std::set<std::string>& out) {
+    for (const pugi::xml_attribute& a : node.attributes()) {
+        const std::string value = a.value();
+        if (value.rfind("images/", 0) == 0 && value.size() > 4 && value.compare(value.size() - 4, 4, ".png") == 0)
+            out.insert(value);
+    }
+    for (const pugi::xml_node& child : node.children()) collectPictures(child, out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,17 +229,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::set<std::string> wanted;
-    const std::regex image(R"re("(images/[A-Za-z0-9_./-]+\.png)")re");
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(fs::path(package) / "ini", ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
         if (!it->is_regular_file() || it->path().extension() != ".xml") continue;
-        std::ifstream in(it->path());
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
-        for (std::sregex_iterator m(s.begin(), s.end(), image), end; m != end; ++m) wanted.insert((*m)[1].str());
+        pugi::xml_document doc;
+        if (!doc.load_file(it->path().c_str())) continue;  // the checker reports broken files
+        collectPictures(doc, wanted);
     }
     int drawn = 0, failed = 0;
     for (const auto& rel : wanted) {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
+#include "JsonField.h"
 #include "battle/BattleServices.h"
 #include "battle/sim/BattleSim.h"
 #include "engine/FileUtils.h"
@@ -73,11 +73,7 @@ protected:
         __userdata::reset();
         return UserData::shared();
     }
-    static std::string field(const std::string& json, const std::string& name) {
-        std::smatch m;
-        const std::regex pattern("\"" + name + "\":(\"[^\"]*\"|[-0-9.]+|\\[[^\\]]*\\])");
-        return std::regex_search(json, m, pattern) ? m[1].str() : std::string("<missing>");
-    }
+    static std::string field(const std::string& json, const std::string& name) { return jsonField(json, name); }
 
     TempDir _work;
 
@@ -118,7 +114,7 @@ TEST_F(Simulator, TheSameScriptWithoutTowersLosesAndRecordsNoCompletion) {
 
 TEST_F(Simulator, TheSameSeedRepeatsTheRunExactly) {
     auto withoutWallClock = [](std::string json) {
-        return std::regex_replace(json, std::regex("\"wall_seconds\":[-0-9.]+"), "\"wall_seconds\":0");
+        return jsonReplaced(std::move(json), "wall_seconds", "0");
     };
     const std::string first = json(1, _work.path() + "a/", scriptPath(1), "12345");
     const std::string second = json(1, _work.path() + "b/", scriptPath(1), "12345");

@@ -2,8 +2,8 @@
 // and the hero's state in the summary.
 #include <gtest/gtest.h>
 
-#include <regex>
 
+#include "JsonField.h"
 #include "battle/BattleServices.h"
 #include "battle/sim/BattleSim.h"
 #include "engine/FileUtils.h"
@@ -64,14 +64,10 @@ protected:
             << err;
         return out;
     }
-    static std::string heroJson(const std::string& json) {
-        std::smatch m;
-        return std::regex_search(json, m, std::regex("\"hero\":(null|\\{[^}]*\\})")) ? m[1].str() : "<missing>";
-    }
+    static std::string heroJson(const std::string& json) { return jsonField(json, "hero"); }
     static double number(const std::string& object, const std::string& name) {
-        std::smatch m;
-        if (!std::regex_search(object, m, std::regex("\"" + name + "\":([-0-9.]+)"))) return -1e9;
-        return std::stod(m[1].str());
+        const std::string value = jsonField(object, name);
+        return value == "<missing>" ? -1e9 : std::stod(value);
     }
 
     TempDir _work;

@@ -3,10 +3,10 @@
 // the file search paths and the save are put back afterwards.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "JsonField.h"
 #include "battle/BattleServices.h"
 #include "battle/sim/BattleSim.h"
 #include "engine/FileUtils.h"
@@ -49,11 +49,7 @@ protected:
         return out;
     }
     // A field of a JSON object: a string (with its quotes), a number or a flat array.
-    static std::string field(const std::string& json, const std::string& name) {
-        std::smatch m;
-        const std::regex pattern("\"" + name + "\":(\"[^\"]*\"|[-0-9.]+|\\[[^\\]]*\\])");
-        return std::regex_search(json, m, pattern) ? m[1].str() : std::string("<missing>");
-    }
+    static std::string field(const std::string& json, const std::string& name) { return jsonField(json, name); }
     // The top-level objects of a JSON array of flat-ish objects (the hero is one level deep).
     static std::vector<std::string> objects(const std::string& array) {
         std::vector<std::string> out;
