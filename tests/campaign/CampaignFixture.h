@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/BattleServices.h"
+#include "battle/sim/SimAll.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "storage/TempDir.h"
@@ -30,6 +31,24 @@ protected:
     }
 
     static std::string packageDir() { return std::string(BW_ASSETS_DIR) + "/"; }
+
+    // What "bulwarkia-sim --all" plays, in this test's save folder; fails the test when
+    // the run cannot be made.
+    std::vector<SimResult> playWholeCampaign(bool traceHash = false) {
+        SimOptions options;
+        options.package = packageDir();
+        options.saveDir = _save.path();
+        options.traceHash = traceHash;
+        std::string err;
+        int status = -1;
+        std::vector<SimResult> results;
+        {
+            bw::LogCapture quiet;
+            results = playCampaign(options, err, status);
+        }
+        EXPECT_EQ(status, 0) << err;
+        return results;
+    }
 
     TempDir _save;
 

@@ -137,17 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Campaign, EveryScript, ::testing::ValuesIn(campaignCase
 // the levels in the order a player meets them, each win recording the progress the next
 // level is played with. Every run must be a script's, and won with its stars.
 TEST_F(CampaignScripts, TheCampaignRunWinsEveryLevelWithItsScript) {
-    SimOptions options;
-    options.package = packageDir();
-    options.saveDir = _save.path();
-    std::string err;
-    int status = -1;
-    std::vector<SimResult> results;
-    {
-        bw::LogCapture quiet;
-        results = playCampaign(options, err, status);
-    }
-    EXPECT_EQ(status, 0) << err;
+    const std::vector<SimResult> results = playWholeCampaign();
     ASSERT_EQ(results.size(), campaignCases().size());
     for (const SimResult& result : results) {
         SCOPED_TRACE(caseName({result.level, result.mode}));

@@ -45,18 +45,7 @@ std::map<std::string, std::string> recordedHashes() {
 class CampaignTrace : public CampaignFixture {};
 
 TEST_F(CampaignTrace, EveryScriptedRunPlaysTheRecordedBattle) {
-    SimOptions options;
-    options.package = packageDir();
-    options.saveDir = _save.path();
-    options.traceHash = true;
-    std::string err;
-    int status = -1;
-    std::vector<SimResult> results;
-    {
-        bw::LogCapture quiet;
-        results = playCampaign(options, err, status);
-    }
-    ASSERT_EQ(status, 0) << err;
+    const std::vector<SimResult> results = playWholeCampaign(true);
     ASSERT_FALSE(results.empty());
 
     const std::map<std::string, std::string> recorded = recordedHashes();
