@@ -8,8 +8,15 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "battle/sim/BattleSim.h"
+#include "battle/sim/SimScript.h"
+#include "battle/sim/TraceHash.h"
+#include "engine/Random.h"
 #include "storage/UserData.h"
 #include "../storage/TempDir.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -59,6 +66,37 @@ TEST_F(DesktopBattle, ClickingAPlaceThenATowerBuildsIt) {
     click(place + bw::Vec2(0, 10));  // "Sell" sits under "Upgrade" (50 and 10 above)
     frames(2);
     EXPECT_EQ(board.towerAt(place), nullptr);
+}
+
+// The window draws particles, health bars and wave icons on the visual random stream,
+// and the director's scheduler runs the battle's timed calls: a demo shown in it must
+// still be, frame for frame, the battle the simulator plays with that script and seed.
+TEST_F(DesktopBattle, AShownDemoIsTheSimulatedBattle) {
+    std::ifstream in(std::string(BW_ASSETS_DIR) + "/scripts/level0.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const std::optional<SimScript> script = parseSimScript(text.str(), error);
+    ASSERT_TRUE(script) << error;
+
+    SimOptions options;
+    options.package = std::string(BW_ASSETS_DIR) + "/";
+    options.level = 0;
+    options.traceHash = true;
+    const std::optional<SimResult> simulated = runSimulation(options, *script, error);
+    ASSERT_TRUE(simulated) << error;
+    ASSERT_TRUE(desktop::bootGame({BW_ASSETS_DIR, ""}));  // the simulator left the services as it found none
+
+    bw::gameRandom().seed48(options.seed);
+    auto scene = desktop::BattleScene::create(0, GameMode::normal);
+    scene->setDemoScript(*script);
+    TraceHash shown;
+    scene->setFrameObserver([&](const GameBoard& board) { shown.addFrame(board); });
+    bw::Director::instance().runWithScene(scene.get());
+    for (int i = 0; i < 60 * 1200 && !scene->isFinished(); ++i) frames(1);
+
+    EXPECT_EQ(shown.frames(), simulated->frames);
+    EXPECT_EQ(TraceHash::text(shown.value()), TraceHash::text(simulated->traceHash));
 }
 
 }  // namespace

@@ -204,10 +204,14 @@ void BattleScene::order(const SimAction& action) {
 }
 
 void BattleScene::update(float dt) {
-    _time += dt;
-    for (; _demoNext < _demo.actions.size() && _demo.actions[_demoNext].time <= _time; ++_demoNext)
+    // Orders due by the battle time this frame starts at, with the simulator's tolerance.
+    for (; _demoNext < _demo.actions.size() && _demo.actions[_demoNext].time <= _time + 1e-9; ++_demoNext)
         order(_demo.actions[_demoNext]);
-    if (!_host->isFinished()) _host->update(dt);
+    if (!_host->isFinished()) {
+        _host->update(dt);
+        if (_frameObserver) _frameObserver(_host->board());
+    }
+    _time += dt;
     const auto& counters = ScoreCounter::shared();
     const WaveGenerator& waves = WaveGenerator::shared();
     _status->setString("Level " + std::to_string(_level + 1) + (_mode == GameMode::hard ? " (hard)" : "") +

@@ -2,6 +2,7 @@
 // The desktop battle screen: the map picture, the board's units, the player's gold,
 // lives and waves, and mouse orders: click a free tower place to build, a tower to
 // upgrade or sell it, "Next wave" to call the next wave early for a bonus.
+#include <functional>
 #include <memory>
 
 #include "battle/GameMode.h"
@@ -22,8 +23,12 @@ public:
     ~BattleScene() override;
 
     GameBoard& board() { return _host->board(); }
-    // Plays the script's orders at their battle times (a demonstration or a replay).
+    // Plays the script's orders at their battle times (a demonstration or a replay), on
+    // the same frames as the simulator gives them, so a shown demo is the simulated battle.
     void setDemoScript(const SimScript& script) { _demo = script; }
+    // Called after every battle frame with the board as it stands (a replay check).
+    void setFrameObserver(std::function<void(const GameBoard&)> observer) { _frameObserver = std::move(observer); }
+    bool isFinished() const { return _host->isFinished(); }
 
     void onEnter() override;
     void update(float dt) override;
@@ -48,10 +53,11 @@ private:
     IntrusivePtr<bw::EventListenerTouchOneByOne> _taps;
     float _speed = 1;
     float _messageTime = 0;
-    float _time = 0;
+    double _time = 0;  // battle seconds played, summed as the simulator counts them
     bool _resultShown = false;
     SimScript _demo;
     size_t _demoNext = 0;
+    std::function<void(const GameBoard&)> _frameObserver;
 };
 
 }  // namespace desktop
