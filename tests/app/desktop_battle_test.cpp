@@ -71,25 +71,39 @@ TEST_F(DesktopBattle, ClickingAPlaceThenATowerBuildsIt) {
 // The window draws particles, health bars and wave icons on the visual random stream,
 // and the director's scheduler runs the battle's timed calls: a demo shown in it must
 // still be, frame for frame, the battle the simulator plays with that script and seed.
-TEST_F(DesktopBattle, AShownDemoIsTheSimulatedBattle) {
-    std::ifstream in(std::string(BW_ASSETS_DIR) + "/scripts/level0.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    const std::optional<SimScript> script = parseSimScript(text.str(), error);
-    ASSERT_TRUE(script) << error;
+class ShownDemo : public DesktopBattle, public ::testing::WithParamInterface<const char*> {
+protected:
+    static SimScript script(const std::string& text) {
+        std::string error;
+        const std::optional<SimScript> parsed = parseSimScript(text, error);
+        EXPECT_TRUE(parsed) << error;
+        return parsed.value_or(SimScript{});
+    }
+    static std::string shippedScript(const std::string& name) {
+        std::ifstream in(std::string(BW_ASSETS_DIR) + "/scripts/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_P(ShownDemo, IsTheSimulatedBattle) {
+    const std::string param = GetParam();
+    const SimScript orders = script(param.find(' ') == std::string::npos ? shippedScript(param) : param);
+    ASSERT_FALSE(orders.actions.empty());
 
     SimOptions options;
     options.package = std::string(BW_ASSETS_DIR) + "/";
     options.level = 0;
     options.traceHash = true;
-    const std::optional<SimResult> simulated = runSimulation(options, *script, error);
+    std::string error;
+    const std::optional<SimResult> simulated = runSimulation(options, orders, error);
     ASSERT_TRUE(simulated) << error;
     ASSERT_TRUE(desktop::bootGame({BW_ASSETS_DIR, ""}));  // the simulator left the services as it found none
 
     bw::gameRandom().seed48(options.seed);
     auto scene = desktop::BattleScene::create(0, GameMode::normal);
-    scene->setDemoScript(*script);
+    scene->setDemoScript(orders);
     TraceHash shown;
     scene->setFrameObserver([&](const GameBoard& board) { shown.addFrame(board); });
     bw::Director::instance().runWithScene(scene.get());
@@ -98,5 +112,11 @@ TEST_F(DesktopBattle, AShownDemoIsTheSimulatedBattle) {
     EXPECT_EQ(shown.frames(), simulated->frames);
     EXPECT_EQ(TraceHash::text(shown.value()), TraceHash::text(simulated->traceHash));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ShownDemo,
+                         ::testing::Values("level0.txt", "0 build 1 cannon\n0 build 0 arrow\n20 hero 600 400\n90 hero 300 300\n"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "shipped" : "withTheHero");
+                         });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/desktop/BattleScene.h"
 
+#include <algorithm>
 #include <list>
 
 #include "app/desktop/DesktopGame.h"
@@ -192,6 +193,14 @@ void BattleScene::closePopup() {
     _popup.reset();
     bw::Director::instance().getScheduler().performFunctionInMainThread([popup] { popup->removeFromParent(); });
     popup->setVisible(false);
+}
+
+void BattleScene::setDemoScript(const SimScript& script) {
+    _demo = script;
+    _demoNext = 0;
+    const bool sendsHero = std::any_of(script.actions.begin(), script.actions.end(),
+                                       [](const SimAction& a) { return a.kind == SimAction::hero; });
+    if (sendsHero && !board().getHero()) board().createHero();
 }
 
 void BattleScene::order(const SimAction& action) {

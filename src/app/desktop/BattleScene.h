@@ -25,7 +25,8 @@ public:
     GameBoard& board() { return _host->board(); }
     // Plays the script's orders at their battle times (a demonstration or a replay), on
     // the same frames as the simulator gives them, so a shown demo is the simulated battle.
-    void setDemoScript(const SimScript& script) { _demo = script; }
+    // A script that sends the hero brings it, as in the simulator.
+    void setDemoScript(const SimScript& script);
     // Called after every battle frame with the board as it stands (a replay check).
     void setFrameObserver(std::function<void(const GameBoard&)> observer) { _frameObserver = std::move(observer); }
     bool isFinished() const { return _host->isFinished(); }
