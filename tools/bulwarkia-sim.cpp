@@ -4,8 +4,13 @@
 //   bulwarkia-sim --package DIR (--level N | --all) [--mode normal|hard] [--save-dir DIR]
 //                 [--seed S] [--dt SECONDS] [--max-time SECONDS] [--script FILE | --autopilot]
 //                 [--trace-hash] [--timeline FILE.svg] [--record FILE] [--brute-force] [--json]
+//                 [--pictures DIR]
+// Without --pictures, the pictures this build draws from the content are searched after
+// the package, as the game does, so they are not reported missing.
 // Exit status: 0 when the simulation ran, 2 for bad arguments or a level that cannot be
 // loaded.
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,7 +18,13 @@
 #include "battle/sim/BattleSim.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef BW_GENERATED_DIR
+    std::error_code ec;
+    if (std::find(args.begin(), args.end(), "--pictures") == args.end() &&
+        std::filesystem::is_directory(BW_GENERATED_DIR, ec))
+        args.insert(args.end(), {"--pictures", BW_GENERATED_DIR});
+#endif
     std::string out, err;
     const int status = runSimCommand(args, out, err);
     std::cout << out;

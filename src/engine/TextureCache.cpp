@@ -166,6 +166,10 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+    _textures.clear();
+    // Everything is looked up afresh, so a picture still missing is worth a line again.
+    _reportedMissing.clear();
+}
 
 }  // namespace bw

@@ -42,6 +42,7 @@ public:
     void removeTextureForKey(const std::string& path);
     // Drops the textures nobody else holds (reference count 1: only the cache).
     void removeUnusedTextures();
+    // Forgets every texture and every picture reported missing (new search paths).
     void removeAllTextures();
     size_t size() const { return _textures.size(); }
 

@@ -179,6 +179,7 @@ TEST_F(Simulator, BadCommandLinesExitWithTwoAndOneLine) {
         {{"--package", pkg, "--level", "0", "--max-time", "-3"}, "--max-time"},
         {{"--package", pkg, "--level", "0", "--frobnicate", "1"}, "unknown option [--frobnicate]"},
         {{"--package", pkg, "--level", "0", "--seed"}, "needs a value"},
+        {{"--package", pkg, "--level", "0", "--pictures", ""}, "empty folder"},
         {{"--package", pkg, "--level", "0", "--script", _work.file("missing.txt")}, "cannot read the script"},
         {{"--package", pkg, "--level", "0", "--script", _work.file("bad.txt")}, "script line 2"},
         {{"--package", _work.path() + "nowhere", "--level", "0"}, "has no ini/ folder"},

@@ -15,6 +15,7 @@
 #include "battle/sim/SimExtras.h"
 #include "battle/sim/SimPlayer.h"
 #include "engine/FileUtils.h"
+#include "engine/TextureCache.h"
 #include "engine/Random.h"
 #include "factory/Factory.h"
 #include "storage/DataDoc.h"
@@ -77,12 +78,19 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         ~Restore() {
             __userdata::reset();
             files.setSearchPaths(searchPaths);
+    // Pictures found through the caller's folders must not stand in for this package's.
+    bw::TextureCache::instance().removeAllTextures();
             files.setWritablePath(writable);
         }
     } const restore{files, files.searchPaths(), files.getWritablePath()};
     std::string package = options.package;
     if (package.back() != '/') package += '/';
-    files.setSearchPaths({package});
+    std::vector<std::string> searchPaths{package};
+    for (std::string folder : options.pictureFolders) {
+        if (folder.back() != '/') folder += '/';
+        searchPaths.push_back(folder);
+    }
+    files.setSearchPaths(searchPaths);
     files.setWritablePath(saveDir);
     resetBattleServices();
     registerGameTypesOnce();

@@ -16,6 +16,8 @@
 
 struct SimOptions {
     std::string package;
+    // Folders searched after the package (the pictures a build draws from the content).
+    std::vector<std::string> pictureFolders;
     int level = -1;
     GameMode mode = GameMode::normal;
     // Empty: a scratch folder that is removed afterwards (nothing recorded for good).

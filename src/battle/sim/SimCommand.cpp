@@ -29,7 +29,7 @@ bool parseUnsigned(const std::string& text, uint64_t& value) {
 }  // namespace
 
 const char* simUsage() {
-    return "usage: bulwarkia-sim --package DIR (--level N | --all) [--mode normal|hard] [--save-dir DIR] [--seed S] "
+    return "usage: bulwarkia-sim --package DIR [--pictures DIR] (--level N | --all) [--mode normal|hard] [--save-dir DIR] [--seed S] "
            "[--dt SECONDS] [--max-time SECONDS] [--script FILE | --autopilot] [--trace-hash] [--timeline FILE.svg] "
            "[--record FILE] [--brute-force] [--json]";
 }
@@ -72,6 +72,9 @@ std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std
             haveLevel = true;
         } else if (name == "--mode") {
             if (!strToGameMode(value, options.mode)) return bad("not normal or hard");
+        } else if (name == "--pictures") {
+            if (value.empty()) return bad("empty folder");
+            options.pictureFolders.push_back(value);
         } else if (name == "--save-dir") {
             if (value.empty()) return bad("empty folder");
             options.saveDir = value;
