@@ -63,6 +63,13 @@ void Language::onCreate() {
     load();
 }
 
+Language& Language::reloadShared() {
+    const bool loadsOnItsOwn = firstrun;
+    Language& language = shared();
+    if (!loadsOnItsOwn) language.onCreate();
+    return language;
+}
+
 void Language::reset() {
     aliases.clear();
     rows.clear();

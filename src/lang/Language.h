@@ -33,6 +33,9 @@ public:
 
     // Clears everything and loads the tables, selecting a language.
     void onCreate();
+    // The shared table read afresh from the current search paths and save, after either
+    // changed; on first use that is the one load shared() does anyway.
+    static Language& reloadShared();
     void load();
     void set(const std::string& code);
     // The column of `code` after alias mapping, or -1; `resolved` receives the mapped code

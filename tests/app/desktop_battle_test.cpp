@@ -13,36 +13,14 @@
 #include "battle/sim/TraceHash.h"
 #include "engine/Random.h"
 #include "storage/UserData.h"
-#include "../storage/TempDir.h"
+#include "DesktopTestSupport.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-// The desktop battle screen driven headless by injected clicks, as a player would.
-class DesktopBattle : public ::testing::Test {
-protected:
-    void SetUp() override {
-        bw::Director::instance().reset();
-        bw::Director::instance().setDesignResolutionSize(1366, 768);
-        bw::FileUtils::instance().setWritablePath(temp.path());
-        ASSERT_TRUE(desktop::bootGame({BW_ASSETS_DIR, ""}));
-    }
-    void TearDown() override { bw::Director::instance().reset(); }
-
-    void click(const bw::Vec2& at) {
-        auto& input = bw::Director::instance().getEventDispatcher();
-        input.injectTouchesBegan({{1, at}});
-        input.injectTouchesEnded({{1, at}});
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) bw::Director::instance().step(1.0f / 60);
-    }
-
-    TempDir temp;
-    bw::LogCapture quiet;
-};
+using DesktopBattle = DesktopScreens;
 
 TEST_F(DesktopBattle, ClickingAPlaceThenATowerBuildsIt) {
     // The second level: the first offers no sale.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "LanguageFixture.h"
+#include "engine/Log.h"
 #include "storage/UserData.h"
 
 namespace {
@@ -40,6 +41,20 @@ TEST_F(LanguageUserDataTest, SavedChoiceIsReadFromAndWrittenToTheUserData) {
 
     lang.set("ru");
     EXPECT_EQ(UserData::shared().lang_get(), "ru");
+}
+
+TEST_F(LanguageUserDataTest, ReloadingTheSharedTableForgetsTheTablesOfTheOldFolders) {
+    UserData::shared().lang_set("de");
+    useFolders({"basic"});
+    Language& lang = Language::reloadShared();
+    EXPECT_EQ(lang.string("hello", 10), "Hallo");
+
+    bw::LogCapture log;
+    useFolders({"missing"});
+    EXPECT_EQ(&Language::reloadShared(), &lang);
+    EXPECT_EQ(lang.string("hello", 10), "hello");
+    EXPECT_EQ(lang.getCurrentIndex(), -1);
+    EXPECT_TRUE(log.contains("Cannot open laguages path [lang/languages.xml]"));
 }
 
 }  // namespace

@@ -42,6 +42,28 @@ TEST_F(LintTest, ReportsExactlyThePlantedProblems) {
     EXPECT_EQ(summary.withProblems, 3u);
 }
 
+TEST_F(LintTest, LanguageTablesReportShortRowsAndUnknownCodes) {
+    lint::CheckerRegistry registry;
+    lint::registerBuiltinCheckers(registry);
+    lint::Package package(std::string(BW_TEST_FIXTURES) + "/scenes/lintlang");
+    lint::Report report;
+    bw::LogCapture quiet;
+    const lint::Summary summary = lint::checkPackage(registry, package, {}, report);
+
+    const std::vector<std::string> expected = {
+        "lang/lang.xml: default language [fr] is not in the tables [en,de]",
+        "lang/lang.xml: /languages/alias[2]: alias [de_DE] maps to [deu], which is not in the tables [en,de]",
+        "lang/lang.xml: /languages/alias[3]: alias without attribute",
+        "lang/languages.xml: /texts/row[3]: row [short] has 1 text(s) for 2 language(s) [en,de]",
+        "lang/languages.xml: /texts/row[4]: row without identifier",
+        "lang/languages.xml: /texts/row[5]: row [hello] repeats an earlier row; only the last one counts",
+        "lang/languages_ext.xml: /texts/row[1]: row [extra] has 0 text(s) for 2 language(s) [en,de]",
+    };
+    EXPECT_EQ(lines(report), expected);
+    EXPECT_EQ(summary.checked, 3u);
+    EXPECT_EQ(summary.withProblems, 3u);
+}
+
 TEST_F(LintTest, NamedFilesOnlyAndDefinesSilenceRunTimeMacros) {
     lint::CheckerRegistry registry;
     lint::registerBuiltinCheckers(registry);

@@ -4,6 +4,7 @@
 #include <list>
 
 #include "app/desktop/DesktopGame.h"
+#include "app/desktop/UiText.h"
 #include "app/desktop/Widgets.h"
 #include "battle/GameBoard.h"
 #include "core/Convert.h"
@@ -78,23 +79,25 @@ void BattleScene::buildHud() {
 
     auto menu = bw::Menu::create();
     menu->setPosition(0, 0);
-    auto next = makeButton("Next wave", 20, [this] {
+    auto next = makeButton(ui::text(ui::kBattleNextWave), 20, [this] {
         if (!_host->startNextWave()) {
-            _message->setString("No wave is waiting");
+            _message->setString(ui::text(ui::kBattleNoWaveWaiting));
             _messageTime = 2;
         }
     });
-    next->setPosition(area.width - 330, area.height - 24);
-    menu->addChild(next.get());
-    auto speed = makeButton("Speed x1/x2", 20, [this] {
+    auto speed = makeButton(ui::text(ui::kBattleSpeed), 20, [this] {
         _speed = _speed > 1 ? 1.0f : 2.0f;
         bw::Director::instance().getScheduler().setTimeScale(_speed);
     });
-    speed->setPosition(area.width - 175, area.height - 24);
-    menu->addChild(speed.get());
-    auto leave = makeButton("Menu", 20, [] { showTitle(); }, {110, 60, 60});
-    leave->setPosition(area.width - 55, area.height - 24);
-    menu->addChild(leave.get());
+    auto leave = makeButton(ui::text(ui::kBattleMenu), 20, [] { showTitle(); }, {110, 60, 60});
+    // Right to left by their widths: the captions' lengths differ between languages.
+    float right = area.width - 20;
+    for (bw::MenuItemLabel* button : {leave.get(), speed.get(), next.get()}) {
+        button->setAnchorPoint({1, 0.5f});
+        button->setPosition(right, area.height - 24);
+        menu->addChild(button);
+        right -= button->getContentSize().width + 34;  // the plates reach 12 beyond the text
+    }
     addChild(menu.get(), 1002);
 }
 
@@ -133,7 +136,7 @@ void BattleScene::openBuildMenu(int placeIndex, const bw::Vec2& at) {
         if (_host->isTowerExcluded(name) || UserData::shared().tower_upgradeLevel(name) < 1) continue;
         const int cost = static_cast<int>(mlTowersInfo::shared().getCost(name, 1));
         const bool affordable = cost <= gold;
-        auto item = makeButton(name + "  " + std::to_string(cost), 20,
+        auto item = makeButton(ui::text(ui::kBattleBuildTower, {ui::towerName(name), std::to_string(cost)}), 20,
                                [this, placeIndex, name] {
                                    SimAction a;
                                    a.kind = SimAction::build;
@@ -157,7 +160,7 @@ void BattleScene::openTowerMenu(int placeIndex, Unit* tower, const bw::Vec2& at)
     float y = at.y + 50;
     if (level < tower->getMaxLevel()) {
         const int cost = static_cast<int>(mlTowersInfo::shared().getCost(name, level + 1));
-        auto up = makeButton("Upgrade  " + std::to_string(cost), 20, [this, placeIndex] {
+        auto up = makeButton(ui::text(ui::kBattleUpgrade, {std::to_string(cost)}), 20, [this, placeIndex] {
             SimAction a;
             a.kind = SimAction::upgrade;
             a.place = placeIndex;
@@ -175,7 +178,7 @@ void BattleScene::openTowerMenu(int placeIndex, Unit* tower, const bw::Vec2& at)
         return;
     }
     const int refund = static_cast<int>(mlTowersInfo::shared().getSellCost(name, level));
-    auto sell = makeButton("Sell  +" + std::to_string(refund), 20, [this, placeIndex] {
+    auto sell = makeButton(ui::text(ui::kBattleSell, {std::to_string(refund)}), 20, [this, placeIndex] {
         SimAction a;
         a.kind = SimAction::sell;
         a.place = placeIndex;
@@ -207,7 +210,7 @@ void BattleScene::order(const SimAction& action) {
     closePopup();
     const std::string refused = _player->apply(action);
     if (!refused.empty()) {
-        _message->setString(refused);
+        _message->setString(ui::refusal(refused));
         _messageTime = 2.5f;
     }
 }
@@ -223,10 +226,10 @@ void BattleScene::update(float dt) {
     _time += dt;
     const auto& counters = ScoreCounter::shared();
     const WaveGenerator& waves = WaveGenerator::shared();
-    _status->setString("Level " + std::to_string(_level + 1) + (_mode == GameMode::hard ? " (hard)" : "") +
-                       "    Gold " + std::to_string(_host->board().getMoneyLevel()) + "    Lives " +
-                       std::to_string(counters.getMoney(ScoreCounter::kLives)) + "    Wave " +
-                       std::to_string(waves.getWaveIndex()) + "/" + std::to_string(waves.getWavesCount()));
+    _status->setString(ui::text(_mode == GameMode::hard ? ui::kBattleStatusHard : ui::kBattleStatus,
+                                {std::to_string(_level + 1), std::to_string(_host->board().getMoneyLevel()),
+                                 std::to_string(counters.getMoney(ScoreCounter::kLives)),
+                                 std::to_string(waves.getWaveIndex()), std::to_string(waves.getWavesCount())}));
     if (_messageTime > 0) {
         _messageTime -= dt;
         if (_messageTime <= 0) _message->setString("");
@@ -240,29 +243,33 @@ void BattleScene::showResult() {
     const bw::Size area = bw::Director::instance().getDesignResolutionSize();
     const FinishLevelParams& result = _host->finishParams();
     const bool won = result.livesLeft > 0;
-    auto panel = bw::ColorRect::create({15, 18, 26}, 220, bw::Size(520, 260));
-    panel->setPosition(area.width / 2 - 260, area.height / 2 - 130);
-    addChild(panel.get(), 3000);
-    auto title = makeLabel(won ? "Victory!" : "Defeat", 54, won ? bw::Color3B{250, 220, 120} : bw::Color3B{230, 90, 80});
+    auto title = makeLabel(ui::text(won ? ui::kResultVictory : ui::kResultDefeat), 54,
+                           won ? bw::Color3B{250, 220, 120} : bw::Color3B{230, 90, 80});
     title->setAnchorPoint({0.5f, 0.5f});
     title->setPosition(area.width / 2, area.height / 2 + 75);
     addChild(title.get(), 3001);
-    std::string stars(static_cast<size_t>(std::max(0, result.stars)), '*');
-    auto detail = makeLabel("Stars " + (stars.empty() ? std::string("none") : stars) + "    Lives left " +
-                                std::to_string(result.livesLeft) + "    Gold earned " +
-                                std::to_string(result.earnedGold),
+    std::string stars(static_cast<size_t>(std::clamp(result.stars, 0, 3)), '*');
+    auto detail = makeLabel(ui::text(ui::kResultDetail, {stars.empty() ? ui::text(ui::kResultNoStars) : stars,
+                                                         std::to_string(result.livesLeft),
+                                                         std::to_string(result.earnedGold)}),
                             22);
     detail->setAnchorPoint({0.5f, 0.5f});
     detail->setPosition(area.width / 2, area.height / 2 + 10);
     addChild(detail.get(), 3001);
+    // Wide enough for the longest line of the language shown.
+    const float width =
+        std::max({520.0f, title->getContentSize().width + 60, detail->getContentSize().width + 60});
+    auto panel = bw::ColorRect::create({15, 18, 26}, 220, bw::Size(width, 260));
+    panel->setPosition(area.width / 2 - width / 2, area.height / 2 - 130);
+    addChild(panel.get(), 3000);
     auto menu = bw::Menu::create();
     menu->setPosition(0, 0);
-    auto cont = makeButton("Continue", 26, [] { showTitle(); });
+    auto cont = makeButton(ui::text(ui::kResultContinue), 26, [] { showTitle(); });
     cont->setPosition(area.width / 2 - 100, area.height / 2 - 70);
     menu->addChild(cont.get());
     const int level = _level;
     const GameMode mode = _mode;
-    auto again = makeButton("Play again", 26, [level, mode] { showBattle(level, mode); });
+    auto again = makeButton(ui::text(ui::kResultPlayAgain), 26, [level, mode] { showBattle(level, mode); });
     again->setPosition(area.width / 2 + 100, area.height / 2 - 70);
     menu->addChild(again.get());
     addChild(menu.get(), 3002);

@@ -13,6 +13,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "factory/Factory.h"
+#include "lang/Language.h"
 
 namespace desktop {
 
@@ -26,6 +27,9 @@ bool bootGame(const GameOptions& options) {
     if (!options.generated.empty()) paths.push_back(options.generated);
     bw::FileUtils::instance().setSearchPaths(paths);
     resetBattleServices();
+    // After the save is open: the saved choice wins over the device's language. A table
+    // read earlier in the process may come from another package.
+    Language::reloadShared();
     Factory::shared().registration();
     installHealthBarLook();
     return true;

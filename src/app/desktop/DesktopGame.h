@@ -13,7 +13,8 @@ struct GameOptions {
     std::string generated;   // pictures drawn at build time (map and unit pictures)
 };
 
-// Sets the search paths, opens the save and registers the game's types.
+// Sets the search paths, opens the save, loads the language tables (the saved language,
+// else the device's, else the table's default) and registers the game's types.
 bool bootGame(const GameOptions& options);
 // Scene changes between the screens.
 void showTitle();

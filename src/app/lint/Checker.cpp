@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app/lint/DescriptionChecker.h"
+#include "app/lint/LanguageChecker.h"
 #include "app/lint/LevelChecker.h"
 #include "app/lint/UnitChecker.h"
 
@@ -29,6 +30,7 @@ void registerBuiltinCheckers(CheckerRegistry& registry) {
     registry.add(std::make_unique<DescriptionChecker>());
     registry.add(std::make_unique<UnitChecker>());
     registry.add(std::make_unique<LevelChecker>());
+    registry.add(std::make_unique<LanguageChecker>());
 }
 
 Summary checkPackage(const CheckerRegistry& registry, const Package& package, const std::vector<std::string>& named,

@@ -6,6 +6,7 @@
 #include "core/Macros.h"
 #include "engine/FileUtils.h"
 #include "factory/Factory.h"
+#include "lang/Language.h"
 #include "media/ImageManager.h"
 #include "scenes/xmlLoader.h"
 
@@ -50,6 +51,9 @@ std::vector<std::string> Package::contentFiles() const {
             }
         }
     }
+    // The language tables are read by name, never by folder: only these three count.
+    for (const char* file : {Language::kRowsPath, Language::kExtraRowsPath, Language::kChoicePath})
+        if (!fullPath(file).empty()) files.emplace_back(file);
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
     return files;
