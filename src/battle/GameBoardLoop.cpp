@@ -35,7 +35,11 @@ void GameBoard::update(float dt) {
     _snapshot.insert(_snapshot.end(), _dyingUnits.begin(), _dyingUnits.end());
     _killed.clear();
     _escaped.clear();
-    for (const UnitPointer& unit : _snapshot) {
+    for (size_t i = 0; i < _snapshot.size(); ++i) {
+        // A frame over thousands of units waits on memory: ask for the units ahead early.
+        if (i + 8 < _snapshot.size()) _snapshot[i + 8]->prefetchOwnFrameData();
+        if (i + 4 < _snapshot.size()) _snapshot[i + 4]->prefetchLinkedFrameData();
+        const UnitPointer& unit = _snapshot[i];
         unit->update(dt);
         if (unit->getCurrentHealth() <= 0 && !isDyingUnit(unit.get())) {
             _killed.push_back(unit);

@@ -103,6 +103,21 @@ void Unit::update(float dt) {
     }
 }
 
+void Unit::prefetchOwnFrameData() const {
+    const char* self = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(self);
+    __builtin_prefetch(reinterpret_cast<const char*>(&_currentHealth));
+    __builtin_prefetch(reinterpret_cast<const char*>(&_mover));
+    __builtin_prefetch(reinterpret_cast<const char*>(&_mover) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(&_effect));
+}
+
+void Unit::prefetchLinkedFrameData() const {
+    if (const FiniteState::State* state = current_state()) __builtin_prefetch(state);
+    const RouteLane& route = _mover.getRoute();
+    if (!route.empty()) __builtin_prefetch(route.data());
+}
+
 bool Unit::checkTargetByRadius(const Unit*) const { return true; }
 
 void Unit::capture_targets(const std::vector<IntrusivePtr<Unit>>& targets) {

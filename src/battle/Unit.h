@@ -229,6 +229,11 @@ public:
     virtual const std::vector<UnitLayer>& getAllowTargets() const { return _allowTargets; }
     virtual void setAllowTargets(const std::vector<UnitLayer>& layers) { _allowTargets = layers; }
     virtual int getMaxTargets() const { return _maxTargets; }
+    // Cache hints for a frame over many units, issued a few units ahead: first the lines
+    // of the unit itself that a frame reads, then (once those have arrived) what they
+    // point at. They change nothing.
+    void prefetchOwnFrameData() const;
+    void prefetchLinkedFrameData() const;
     virtual UnitType getType() const { return _type; }
     virtual void setType(UnitType type);
     virtual const std::string& getSoundMove() const { return _soundMove; }
