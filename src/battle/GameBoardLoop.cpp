@@ -86,6 +86,7 @@ void GameBoard::refreshTargetsForTowers() {
     targets.swap(_targets);
     // By index: a shooter's reaction to its targets may add units (they join the end).
     for (size_t i = 0; i < _units.size(); ++i) {
+        if (i + 8 < _units.size()) _units[i + 8]->prefetchShooterData();
         // Most units shoot nothing: they are passed over without taking a handle.
         const int limit = _units[i]->getMaxTargets();
         if (limit <= 0) continue;

@@ -112,6 +112,11 @@ void Unit::prefetchOwnFrameData() const {
     __builtin_prefetch(reinterpret_cast<const char*>(&_effect));
 }
 
+void Unit::prefetchShooterData() const {
+    __builtin_prefetch(reinterpret_cast<const char*>(this));
+    __builtin_prefetch(reinterpret_cast<const char*>(&_maxTargets));
+}
+
 void Unit::prefetchLinkedFrameData() const {
     if (const FiniteState::State* state = current_state()) __builtin_prefetch(state);
     const RouteLane& route = _mover.getRoute();

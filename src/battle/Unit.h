@@ -233,6 +233,8 @@ public:
     // of the unit itself that a frame reads, then (once those have arrived) what they
     // point at. They change nothing.
     void prefetchOwnFrameData() const;
+    // The lines that tell whether the unit shoots (the targeting pass over every unit).
+    void prefetchShooterData() const;
     void prefetchLinkedFrameData() const;
     virtual UnitType getType() const { return _type; }
     virtual void setType(UnitType type);
