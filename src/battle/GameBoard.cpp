@@ -180,7 +180,13 @@ void GameBoard::clear() {
     for (const UnitPointer& unit : dying) unit->clear();
     for (auto& entry : _preloadedUnits) entry.second->clear();
     _preloadedUnits.clear();
-    _snapshot.clear();
+    // Cleared from inside a frame: that frame steps no further unit, and the units it
+    // was stepping live until it ends.
+    if (_inFrame) {
+        _frameKeep.insert(_frameKeep.end(), units.begin(), units.end());
+        _frameKeep.insert(_frameKeep.end(), dying.begin(), dying.end());
+    }
+    _frameUnits.clear();
     _killed.clear();
     _escaped.clear();
     _routeUnit = nullptr;

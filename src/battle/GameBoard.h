@@ -192,7 +192,13 @@ private:
     int _creepsKilled = 0;
     int _creepsEscaped = 0;
     // The frame's working lists, kept to spare the allocations.
-    std::vector<UnitPointer> _snapshot, _killed, _escaped, _targets, _victims;
+    std::vector<UnitPointer> _killed, _escaped, _targets, _victims;
+    // The units a frame steps, frozen when it starts. Plain pointers: taking and letting go
+    // of a handle on each of thousands of units would fetch every one twice more. A unit
+    // taken off the board while the frame runs is parked in _frameKeep until it ends.
+    std::vector<Unit*> _frameUnits;
+    std::vector<UnitPointer> _frameKeep;
+    bool _inFrame = false;
     uint64_t _nextSequence = 0;
     bool _useIndex = true;
     // Declared after the lists: it lets go of the units while they still exist.

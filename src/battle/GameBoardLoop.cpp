@@ -31,21 +31,23 @@ void GameBoard::update(float dt) {
     createPreloadedUnits(dt);
 
     // Units added during the frame (projectiles, split creeps) first run next frame.
-    _snapshot.assign(_units.begin(), _units.end());
-    _snapshot.insert(_snapshot.end(), _dyingUnits.begin(), _dyingUnits.end());
+    _frameUnits.clear();
+    for (const UnitPointer& unit : _units) _frameUnits.push_back(unit.get());
+    for (const UnitPointer& unit : _dyingUnits) _frameUnits.push_back(unit.get());
     _killed.clear();
     _escaped.clear();
-    for (size_t i = 0; i < _snapshot.size(); ++i) {
+    _inFrame = true;
+    for (size_t i = 0; i < _frameUnits.size(); ++i) {
         // A frame over thousands of units waits on memory: ask for the units ahead early.
-        if (i + 8 < _snapshot.size()) _snapshot[i + 8]->prefetchOwnFrameData();
-        if (i + 4 < _snapshot.size()) _snapshot[i + 4]->prefetchLinkedFrameData();
-        const UnitPointer& unit = _snapshot[i];
+        if (i + 8 < _frameUnits.size()) _frameUnits[i + 8]->prefetchOwnFrameData();
+        if (i + 4 < _frameUnits.size()) _frameUnits[i + 4]->prefetchLinkedFrameData();
+        Unit* unit = _frameUnits[i];
         unit->update(dt);
-        if (unit->getCurrentHealth() <= 0 && !isDyingUnit(unit.get())) {
-            _killed.push_back(unit);
+        if (unit->getCurrentHealth() <= 0 && !isDyingUnit(unit)) {
+            _killed.emplace_back(unit);
             continue;
         }
-        if (unit->getMoveFinished() && unit->getType() == UnitType::creep) _escaped.push_back(unit);
+        if (unit->getMoveFinished() && unit->getType() == UnitType::creep) _escaped.emplace_back(unit);
     }
 
     for (const UnitPointer& unit : _killed)
@@ -72,9 +74,11 @@ void GameBoard::update(float dt) {
 
     checkWaveFinished();
     checkGameFinished();
-    _snapshot.clear();
+    _inFrame = false;
+    _frameUnits.clear();
     _killed.clear();
     _escaped.clear();
+    _frameKeep.clear();
 }
 
 // ---- targeting ----------------------------------------------------------------------------------
@@ -244,6 +248,7 @@ bool GameBoard::eraseUnit(Unit* unit) {
     auto it = std::find_if(_units.begin(), _units.end(), [unit](const UnitPointer& u) { return u.get() == unit; });
     if (it == _units.end()) return false;
     const UnitPointer keep = *it;
+    if (_inFrame) _frameKeep.push_back(keep);
     _units.erase(it);
     _index.erase(unit);
     if (_routeUnit.get() == unit) refreshRouteUnit();
@@ -261,8 +266,10 @@ void GameBoard::insertDying(const UnitPointer& unit) {
 
 bool GameBoard::eraseDying(const Unit* unit) {
     if (!_dyingSet.erase(unit)) return false;
-    _dyingUnits.erase(std::find_if(_dyingUnits.begin(), _dyingUnits.end(),
-                                   [unit](const UnitPointer& u) { return u.get() == unit; }));
+    const auto it = std::find_if(_dyingUnits.begin(), _dyingUnits.end(),
+                                 [unit](const UnitPointer& u) { return u.get() == unit; });
+    if (_inFrame) _frameKeep.push_back(*it);
+    _dyingUnits.erase(it);
     return true;
 }
 

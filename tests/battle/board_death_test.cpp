@@ -3,6 +3,10 @@
 #include "BattleTestSupport.h"
 #include "progression/Achievements.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 namespace {
 
 class Deaths : public BattleTest {
@@ -157,6 +161,63 @@ TEST_F(Deaths, TheHunterOfAnEscapedCreepDropsAllItsTargets) {
     EXPECT_TRUE(gun->getTargets().empty());
     host().update(0.02f);
     EXPECT_EQ(gun->getTargets().size(), 1u) << "and is taken again next frame";
+}
+
+// A unit whose frame step takes other units off the board, or clears the board, before
+// their turn: the frame goes on safely (the sanitizer build catches a freed unit), the
+// removed units are still stepped in the frame they started, and a cleared board's
+// frame steps nobody after the clearing unit.
+class Meddler : public Unit {
+public:
+    std::function<void()> onStep;
+    void update(float dt) override {
+        Unit::update(dt);
+        if (onStep) std::exchange(onStep, nullptr)();
+    }
+};
+
+class Counted : public Unit {
+public:
+    int* steps = nullptr;
+    void update(float dt) override {
+        Unit::update(dt);
+        ++*steps;
+    }
+};
+
+TEST_F(Deaths, UnitsTakenOffTheBoardMidFrameStayValidUntilItEnds) {
+    for (const bool clearBoard : {false, true}) {
+        SCOPED_TRACE(clearBoard ? "board cleared" : "units removed");
+        auto meddler = make_intrusive<Meddler>();
+        ASSERT_TRUE(meddler->init("ini/units", "walker.xml"));
+        board().addUnit(meddler);
+        int steps = 0;
+        std::vector<Unit*> later;
+        for (int i = 0; i < 3; ++i) {
+            auto unit = make_intrusive<Counted>();
+            ASSERT_TRUE(unit->init("ini/units", "walker.xml"));
+            unit->steps = &steps;
+            board().addUnit(unit);
+            later.push_back(unit.get());  // the board holds the only handles
+        }
+        GameBoard& b = board();
+        meddler->onStep = [&b, later, clearBoard] {
+            if (clearBoard) b.clear();
+            else
+                for (Unit* unit : later) {
+                    b.eraseUnit(unit);
+                    b.remove(unit);
+                }
+        };
+        meddler = nullptr;
+        host().update(0.1f);
+        EXPECT_EQ(steps, clearBoard ? 0 : 3);
+        for (Unit* unit : later)
+            EXPECT_TRUE(std::none_of(board().units().begin(), board().units().end(),
+                                     [unit](const UnitPointer& u) { return u.get() == unit; }));
+        host().update(0.1f);
+        EXPECT_EQ(steps, clearBoard ? 0 : 3) << "off the board, never stepped again";
+    }
 }
 
 }  // namespace
