@@ -42,6 +42,9 @@ int runHeadless(const std::string& package, int level) {
     const std::string timeline = timelinePath(level);
     std::vector<std::string> args{"--package", package, "--level", std::to_string(level), "--autopilot",
                                   "--timeline", timeline};
+    // The pictures drawn at build time, as the window would find them.
+    std::error_code ec;
+    if (std::filesystem::is_directory(BW_GENERATED_DIR, ec)) args.insert(args.end(), {"--pictures", BW_GENERATED_DIR});
     std::string out, err;
     int status = runSimCommand(args, out, err);
     std::fputs(out.c_str(), stdout);
