@@ -82,7 +82,9 @@ size_t creepsAlive(const GameBoard& board) {
                                              [](const UnitPointer& u) { return u->getType() == UnitType::creep; }));
 }
 
-constexpr int kWarmUp = 120;
+// Five seconds: every medic has healed (every two seconds) and every working list has
+// reached its size, so what is measured is the steady state.
+constexpr int kWarmUp = 300;
 
 // Targeting on its own (the same pass the frame starts with, on the same state), then
 // the whole frame step.

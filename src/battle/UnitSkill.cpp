@@ -91,7 +91,10 @@ void UnitSkillMedic::update(float dt, Unit* owner) {
 void UnitSkillMedic::execute(Unit* owner) {
     UnitHost* host = UnitHost::current();
     if (!owner || !host) return;
+    // Taken over while healing: a heal's events may set off this skill again.
     std::vector<Unit*> candidates;
+    candidates.swap(_candidates);
+    candidates.clear();
     host->getTargetsByRadius(candidates, owner->getPosition(), _radius);
     // No limit when max targets is 0 or less: counting down from 0 would otherwise end
     // the scan at the first listed unit that needs no healing.
@@ -112,6 +115,7 @@ void UnitSkillMedic::execute(Unit* owner) {
         }
         if (limited && remaining <= 0) break;
     }
+    _candidates.swap(candidates);
     if (!healed) return;
     owner->stop();
     owner->runEvent("on_healing");

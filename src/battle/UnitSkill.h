@@ -46,6 +46,8 @@ private:
     int _maxTargets = 0;
     std::string _effectDescription;
     std::set<std::string> _units;
+    // The units in reach, kept between heals to spare an allocation each time.
+    std::vector<Unit*> _candidates;
 };
 
 // Runs its event list on the owner every `frequence` seconds, `count` times (-1: always),
