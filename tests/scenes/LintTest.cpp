@@ -64,6 +64,31 @@ TEST_F(LintTest, LanguageTablesReportShortRowsAndUnknownCodes) {
     EXPECT_EQ(summary.withProblems, 3u);
 }
 
+TEST_F(LintTest, ScriptsReportLinesAndOrdersThatCanNeverBeCarriedOut) {
+    lint::CheckerRegistry registry;
+    lint::registerBuiltinCheckers(registry);
+    lint::Package package(std::string(BW_TEST_FIXTURES) + "/scenes/lintscripts");
+    // The package's scripts as the checker lists them (its small level file is not the
+    // point here).
+    std::vector<std::string> scripts;
+    for (const std::string& file : package.contentFiles())
+        if (file.rfind("scripts/", 0) == 0) scripts.push_back(file);
+    ASSERT_EQ(scripts.size(), 4u);
+    lint::Report report;
+    bw::LogCapture quiet;
+    const lint::Summary summary = lint::checkPackage(registry, package, scripts, report);
+
+    const std::vector<std::string> expected = {
+        "scripts/level0.txt: line 3: place [2] is not one of the level's 2 tower places",
+        "scripts/level0.txt: line 4: tower [catapult] is not in the tower catalogue",
+        "scripts/level0_hard.txt: script line 2: the time is not a number of seconds [soon wave]",
+        "scripts/level7.txt: plays level [7], which the package does not have",
+    };
+    EXPECT_EQ(lines(report), expected);
+    EXPECT_EQ(summary.withProblems, 3u);
+    EXPECT_EQ(summary.skipped, 1u) << "notes.txt names no level";
+}
+
 TEST_F(LintTest, NamedFilesOnlyAndDefinesSilenceRunTimeMacros) {
     lint::CheckerRegistry registry;
     lint::registerBuiltinCheckers(registry);

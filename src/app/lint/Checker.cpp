@@ -4,6 +4,7 @@
 
 #include "app/lint/DescriptionChecker.h"
 #include "app/lint/LanguageChecker.h"
+#include "app/lint/ScriptChecker.h"
 #include "app/lint/LevelChecker.h"
 #include "app/lint/UnitChecker.h"
 
@@ -31,6 +32,7 @@ void registerBuiltinCheckers(CheckerRegistry& registry) {
     registry.add(std::make_unique<UnitChecker>());
     registry.add(std::make_unique<LevelChecker>());
     registry.add(std::make_unique<LanguageChecker>());
+    registry.add(std::make_unique<ScriptChecker>());
 }
 
 Summary checkPackage(const CheckerRegistry& registry, const Package& package, const std::vector<std::string>& named,

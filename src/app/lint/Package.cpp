@@ -51,6 +51,12 @@ std::vector<std::string> Package::contentFiles() const {
             }
         }
     }
+    // The simulator's player scripts.
+    const fs::path scripts = fs::path(_root) / "scripts";
+    if (fs::is_directory(scripts, ec))
+        for (const fs::directory_entry& entry : fs::directory_iterator(scripts, ec))
+            if (entry.is_regular_file(ec) && hasExtension(entry.path(), ".txt"))
+                files.push_back("scripts/" + entry.path().filename().generic_string());
     // The language tables are read by name, never by folder: only these three count.
     for (const char* file : {Language::kRowsPath, Language::kExtraRowsPath, Language::kChoicePath})
         if (!fullPath(file).empty()) files.emplace_back(file);

@@ -12,8 +12,8 @@ public:
     explicit Package(std::string root);
 
     const std::string& root() const { return _root; }
-    // Every "ini/…xml" of the package (or named by a "dat/…dat" twin) and the language
-    // files under "lang/" that are there, sorted.
+    // Every "ini/…xml" of the package (or named by a "dat/…dat" twin), the language
+    // files under "lang/" and the player scripts under "scripts/" that are there, sorted.
     std::vector<std::string> contentFiles() const;
     // The file's full path in the package, or "" when it is not there.
     std::string fullPath(const std::string& relative) const;
