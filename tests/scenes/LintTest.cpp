@@ -9,6 +9,15 @@ using LintTest = SceneTest;
 
 std::string packageRoot() { return std::string(BW_TEST_FIXTURES) + "/scenes/lintpkg"; }
 
+// Every built-in check over a fixture package (the named files, or all of them).
+lint::Summary checkFixture(const std::string& folder, const std::vector<std::string>& files, lint::Report& report) {
+    lint::CheckerRegistry registry;
+    lint::registerBuiltinCheckers(registry);
+    lint::Package package(std::string(BW_TEST_FIXTURES) + "/scenes/" + folder);
+    bw::LogCapture quiet;
+    return lint::checkPackage(registry, package, files, report);
+}
+
 std::vector<std::string> lines(const lint::Report& report) {
     std::vector<std::string> out;
     for (const auto& p : report.problems()) out.push_back(lint::Report::format(p));
@@ -43,12 +52,8 @@ TEST_F(LintTest, ReportsExactlyThePlantedProblems) {
 }
 
 TEST_F(LintTest, LanguageTablesReportShortRowsAndUnknownCodes) {
-    lint::CheckerRegistry registry;
-    lint::registerBuiltinCheckers(registry);
-    lint::Package package(std::string(BW_TEST_FIXTURES) + "/scenes/lintlang");
     lint::Report report;
-    bw::LogCapture quiet;
-    const lint::Summary summary = lint::checkPackage(registry, package, {}, report);
+    const lint::Summary summary = checkFixture("lintlang", {}, report);
 
     const std::vector<std::string> expected = {
         "lang/lang.xml: default language [fr] is not in the tables [en,de]",
@@ -65,18 +70,14 @@ TEST_F(LintTest, LanguageTablesReportShortRowsAndUnknownCodes) {
 }
 
 TEST_F(LintTest, ScriptsReportLinesAndOrdersThatCanNeverBeCarriedOut) {
-    lint::CheckerRegistry registry;
-    lint::registerBuiltinCheckers(registry);
-    lint::Package package(std::string(BW_TEST_FIXTURES) + "/scenes/lintscripts");
     // The package's scripts as the checker lists them (its small level file is not the
     // point here).
     std::vector<std::string> scripts;
-    for (const std::string& file : package.contentFiles())
+    for (const std::string& file : lint::Package(std::string(BW_TEST_FIXTURES) + "/scenes/lintscripts").contentFiles())
         if (file.rfind("scripts/", 0) == 0) scripts.push_back(file);
     ASSERT_EQ(scripts.size(), 4u);
     lint::Report report;
-    bw::LogCapture quiet;
-    const lint::Summary summary = lint::checkPackage(registry, package, scripts, report);
+    const lint::Summary summary = checkFixture("lintscripts", scripts, report);
 
     const std::vector<std::string> expected = {
         "scripts/level0.txt: line 3: place [2] is not one of the level's 2 tower places",
