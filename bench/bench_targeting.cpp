@@ -61,15 +61,15 @@ double peakMegabytes() {
 
 // Creeps that neither die nor arrive while measured; the towers near the roads keep
 // firing, so projectiles are always in flight.
-CrowdSpec crowd(int creeps, bool index) {
-    CrowdSpec spec;
-    spec.creeps = creeps;
-    spec.idleTowers = 30;
-    spec.busyTowers = 10;
-    spec.healthRate = 1.0e6f;
-    spec.speedRate = 0.02f;
-    spec.index = index;
-    return spec;
+CrowdSetup crowd(int creeps, bool index) {
+    CrowdSetup setup;
+    setup.creeps = creeps;
+    setup.idleTowers = 30;
+    setup.busyTowers = 10;
+    setup.healthRate = 1.0e6f;
+    setup.speedRate = 0.02f;
+    setup.index = index;
+    return setup;
 }
 
 size_t projectiles(const GameBoard& board) {

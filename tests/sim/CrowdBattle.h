@@ -21,7 +21,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 
-struct CrowdSpec {
+struct CrowdSetup {
     int creeps = 2000;      // alive at the start
     int idleTowers = 30;    // far from every road
     int busyTowers = 10;    // between the roads, the kinds in turn
@@ -38,7 +38,7 @@ public:
     static constexpr float kSkyY = 425;
     static constexpr float kIdleY = 830;
 
-    explicit CrowdBattle(const CrowdSpec& spec) : _content(scratch()), _save(scratch()) {
+    explicit CrowdBattle(const CrowdSetup& setup) : _content(scratch()), _save(scratch()) {
         std::filesystem::create_directories(_content + "ini/maps");
         std::ofstream(_content + "ini/maps/map0.xml") << level();
         auto& files = bw::FileUtils::instance();
@@ -47,31 +47,31 @@ public:
         files.setSearchPaths({_content, std::string(BW_TEST_FIXTURES) + "/crowd/"});
         files.setWritablePath(_save);
         resetBattleServices();
-        bw::gameRandom().seed48(spec.seed);
+        bw::gameRandom().seed48(setup.seed);
         _host = std::make_unique<HeadlessBattleHost>();
         GameBoard& board = _host->board();
-        board.setTargetingIndex(spec.index);
+        board.setTargetingIndex(setup.index);
         board.loadLevel(0, GameMode::normal);
         for (int i = 0; i < 20 && !board.isGameStarted(); ++i) _host->update(0.05f);
 
         const char* kinds[] = {"shooter", "volley", "cannon", "mortar", "blaster"};
-        for (int i = 0; i < spec.busyTowers; ++i)
+        for (int i = 0; i < setup.busyTowers; ++i)
             addTower(kinds[i % 5], bw::Vec2(150.0f + 140.0f * static_cast<float>(i % 10),
                                             275.0f + 150.0f * static_cast<float>(i % 3)));
-        for (int i = 0; i < spec.idleTowers; ++i)
-            addTower(kinds[i % 5], bw::Vec2(40.0f + 1520.0f * static_cast<float>(i) / static_cast<float>(std::max(1, spec.idleTowers)), kIdleY));
+        for (int i = 0; i < setup.idleTowers; ++i)
+            addTower(kinds[i % 5], bw::Vec2(40.0f + 1520.0f * static_cast<float>(i) / static_cast<float>(std::max(1, setup.idleTowers)), kIdleY));
 
         const std::vector<TripleRoute>& routes = board.getCreepsRoutes();
-        const int perRoad = (spec.creeps + 4) / 5;
-        for (int k = 0; k < spec.creeps; ++k) {
+        const int perRoad = (setup.creeps + 4) / 5;
+        for (int k = 0; k < setup.creeps; ++k) {
             const size_t road = static_cast<size_t>(k % 5);
             const int slot = k / 5;
             const float x = 40.0f + 1500.0f * static_cast<float>(slot) / static_cast<float>(std::max(1, perRoad));
             const bool sky = road == 4;
             const float y = sky ? kSkyY : kRoadY[road];
             const char* name = sky ? "bat" : slot % 7 == 3 ? "medic" : "grunt";
-            UnitPointer creep = board.createCreep(name, routes[road].main, bw::Vec2(x, y), 1, spec.healthRate);
-            if (creep) creep->getMover().setDefaultVelocity(creep->getMover().getDefaultVelocity() * spec.speedRate);
+            UnitPointer creep = board.createCreep(name, routes[road].main, bw::Vec2(x, y), 1, setup.healthRate);
+            if (creep) creep->getMover().setDefaultVelocity(creep->getMover().getDefaultVelocity() * setup.speedRate);
         }
     }
     ~CrowdBattle() {

@@ -169,12 +169,12 @@ protected:
 
 // The oldest creep in range first, even when a younger one stands in a cell met earlier.
 TEST_P(CrowdedBoard, TheOldestCreepInRangeIsTakenWhicheverCellItIsIn) {
-    CrowdSpec spec;
-    spec.creeps = 0;
-    spec.idleTowers = 0;
-    spec.busyTowers = 0;
-    spec.index = GetParam();
-    CrowdBattle battle(spec);
+    CrowdSetup setup;
+    setup.creeps = 0;
+    setup.idleTowers = 0;
+    setup.busyTowers = 0;
+    setup.index = GetParam();
+    CrowdBattle battle(setup);
     GameBoard& board = battle.board();
     const std::vector<TripleRoute>& routes = board.getCreepsRoutes();
     UnitPointer older = board.createCreep("grunt", routes[1].main, {760, 350}, 1, 1);
@@ -188,12 +188,12 @@ TEST_P(CrowdedBoard, TheOldestCreepInRangeIsTakenWhicheverCellItIsIn) {
 }
 
 TEST_P(CrowdedBoard, HealedUnitsComeBackAtTheEndOfTheBoardOrder) {
-    CrowdSpec spec;
-    spec.creeps = 0;
-    spec.idleTowers = 0;
-    spec.busyTowers = 0;
-    spec.index = GetParam();
-    CrowdBattle battle(spec);
+    CrowdSetup setup;
+    setup.creeps = 0;
+    setup.idleTowers = 0;
+    setup.busyTowers = 0;
+    setup.index = GetParam();
+    CrowdBattle battle(setup);
     GameBoard& board = battle.board();
     const std::vector<TripleRoute>& routes = board.getCreepsRoutes();
     UnitPointer first = board.createCreep("grunt", routes[1].main, {700, 350}, 1, 1);
@@ -227,11 +227,11 @@ struct CrowdOutcome {
 
 CrowdOutcome playCrowd(bool index, int frames) {
     bw::LogCapture quiet;
-    CrowdSpec spec;
-    spec.creeps = 400;
-    spec.speedRate = 2;
-    spec.index = index;
-    CrowdBattle battle(spec);
+    CrowdSetup setup;
+    setup.creeps = 400;
+    setup.speedRate = 2;
+    setup.index = index;
+    CrowdBattle battle(setup);
     CrowdOutcome out;
     for (int f = 0; f < frames; ++f) {
         battle.frame();
@@ -263,12 +263,12 @@ TEST(CrowdedBattle, TheIndexAndTheWalkPlayTheSameBattle) {
 
 TEST(CrowdedBattle, SwitchingTheIndexMidBattleChangesNothing) {
     bw::LogCapture quiet;
-    CrowdSpec spec;
-    spec.creeps = 200;
+    CrowdSetup setup;
+    setup.creeps = 200;
     // One after the other: battles share the process-wide counters.
     uint64_t switched = 0, steady = 0;
     {
-        CrowdBattle battle(spec);
+        CrowdBattle battle(setup);
         for (int f = 0; f < 600; ++f) {
             if (f % 100 == 0) battle.board().setTargetingIndex(f % 200 != 0);
             battle.frame();
@@ -276,7 +276,7 @@ TEST(CrowdedBattle, SwitchingTheIndexMidBattleChangesNothing) {
         switched = battle.traceHash();
     }
     {
-        CrowdBattle battle(spec);
+        CrowdBattle battle(setup);
         for (int f = 0; f < 600; ++f) battle.frame();
         steady = battle.traceHash();
     }
