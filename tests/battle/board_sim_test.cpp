@@ -6,12 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "JsonField.h"
-#include "battle/BattleServices.h"
-#include "battle/sim/BattleSim.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "storage/TempDir.h"
+#include "sim/SimTestSupport.h"
 #include "storage/UserData.h"
 #include "storage/mlUserData.h"
 
@@ -35,29 +30,9 @@ std::string withoutTowers(const std::string& script) {
     return out;
 }
 
-class Simulator : public ::testing::Test {
+// The simulator's command run in-process on the shipped package.
+class Simulator : public SimTest {
 protected:
-    void SetUp() override {
-        auto& files = bw::FileUtils::instance();
-        _searchPaths = files.searchPaths();
-        _writable = files.getWritablePath();
-    }
-    void TearDown() override {
-        {
-            bw::LogCapture quiet;
-            resetBattleServices();
-        }
-        auto& files = bw::FileUtils::instance();
-        files.setSearchPaths(_searchPaths);
-        files.setWritablePath(_writable);
-        __userdata::reset();
-    }
-
-    // Runs the command; returns the exit status, with standard output and error.
-    int sim(std::vector<std::string> args, std::string& out, std::string& err) {
-        bw::LogCapture quiet;
-        return runSimCommand(args, out, err);
-    }
     std::string json(int level, const std::string& saveDir, const std::string& scriptFile, const std::string& seed = "7") {
         std::string out, err;
         EXPECT_EQ(sim({"--package", BW_ASSETS_DIR, "--level", std::to_string(level), "--save-dir", saveDir, "--seed",
@@ -73,13 +48,6 @@ protected:
         __userdata::reset();
         return UserData::shared();
     }
-    static std::string field(const std::string& json, const std::string& name) { return jsonField(json, name); }
-
-    TempDir _work;
-
-private:
-    std::vector<std::string> _searchPaths;
-    std::string _writable;
 };
 
 TEST_F(Simulator, AScriptedWinIsRecordedInTheSaveFolder) {

@@ -2,13 +2,7 @@
 // and the hero's state in the summary.
 #include <gtest/gtest.h>
 
-
-#include "JsonField.h"
-#include "battle/BattleServices.h"
-#include "battle/sim/BattleSim.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "storage/TempDir.h"
+#include "sim/SimTestSupport.h"
 #include "storage/mlUserData.h"
 
 namespace {
@@ -34,24 +28,8 @@ TEST(SimHeroScript, RefusesAMalformedPoint) {
     }
 }
 
-class SimHero : public ::testing::Test {
+class SimHero : public SimTest {
 protected:
-    void SetUp() override {
-        auto& files = bw::FileUtils::instance();
-        _searchPaths = files.searchPaths();
-        _writable = files.getWritablePath();
-    }
-    void TearDown() override {
-        {
-            bw::LogCapture quiet;
-            resetBattleServices();
-        }
-        auto& files = bw::FileUtils::instance();
-        files.setSearchPaths(_searchPaths);
-        files.setWritablePath(_writable);
-        __userdata::reset();
-    }
-
     // The JSON summary of level 0 played with `script`.
     std::string run(const std::string& script) {
         _work.write("script.txt", script);
@@ -69,12 +47,6 @@ protected:
         const std::string value = jsonField(object, name);
         return value == "<missing>" ? -1e9 : std::stod(value);
     }
-
-    TempDir _work;
-
-private:
-    std::vector<std::string> _searchPaths;
-    std::string _writable;
 };
 
 TEST_F(SimHero, AScriptWithoutTheHeroPlaysWithoutIt) {

@@ -164,17 +164,21 @@ TEST_F(TargetIndexTest, NoUnitTheRangeTestAcceptsIsLeftOut) {
 
 class CrowdedBoard : public ::testing::TestWithParam<bool> {
 protected:
+    // The crowd's roads with nobody on them, targeting by index or by walk.
+    static CrowdSetup emptyRoads() {
+        CrowdSetup setup;
+        setup.creeps = 0;
+        setup.idleTowers = 0;
+        setup.busyTowers = 0;
+        setup.index = GetParam();
+        return setup;
+    }
     bw::LogCapture quiet;
 };
 
 // The oldest creep in range first, even when a younger one stands in a cell met earlier.
 TEST_P(CrowdedBoard, TheOldestCreepInRangeIsTakenWhicheverCellItIsIn) {
-    CrowdSetup setup;
-    setup.creeps = 0;
-    setup.idleTowers = 0;
-    setup.busyTowers = 0;
-    setup.index = GetParam();
-    CrowdBattle battle(setup);
+    CrowdBattle battle(emptyRoads());
     GameBoard& board = battle.board();
     const std::vector<TripleRoute>& routes = board.getCreepsRoutes();
     UnitPointer older = board.createCreep("grunt", routes[1].main, {760, 350}, 1, 1);
@@ -188,12 +192,7 @@ TEST_P(CrowdedBoard, TheOldestCreepInRangeIsTakenWhicheverCellItIsIn) {
 }
 
 TEST_P(CrowdedBoard, HealedUnitsComeBackAtTheEndOfTheBoardOrder) {
-    CrowdSetup setup;
-    setup.creeps = 0;
-    setup.idleTowers = 0;
-    setup.busyTowers = 0;
-    setup.index = GetParam();
-    CrowdBattle battle(setup);
+    CrowdBattle battle(emptyRoads());
     GameBoard& board = battle.board();
     const std::vector<TripleRoute>& routes = board.getCreepsRoutes();
     UnitPointer first = board.createCreep("grunt", routes[1].main, {700, 350}, 1, 1);
