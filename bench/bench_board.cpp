@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPackage.h"
 #include "battle/BattleServices.h"
 #include "battle/HeadlessBattleHost.h"
 #include "battle/sim/BattleSim.h"
@@ -23,38 +24,14 @@
 
 namespace {
 
-std::string scratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bw-bench-board-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string("./");
-}
-
-// Three long earth routes; the towers and creeps are put on the board directly.
-std::string heavyLevel() {
-    std::string xml = "<level mapsize=\"1400x800\"><routes>";
-    for (int r = 0; r < 3; ++r) {
-        const int y = 200 + 200 * r;
-        auto lane = [&](const char* name, int dy) {
-            return std::string("<") + name + "><p x=\"20\" y=\"" + std::to_string(y + dy) +
-                   "\"/><p x=\"1380\" y=\"" + std::to_string(y + dy) + "\"/></" + name + ">";
-        };
-        xml += "<route name=\"" + std::to_string(r) + "\" type=\"earth\">" + lane("main", 0) + lane("left", 8) +
-               lane("right", -8) + "</route>";
-    }
-    xml += "</routes><towerplaces/><normal startscore=\"0\" healths=\"1000\" star1=\"1\" star2=\"2\" star3=\"3\"/>"
-           "<waves defaultdelayonewave=\"10\"><wave name=\"walker\" healthrate=\"1\"><c delay=\"100000\"/></wave>"
-           "</waves></level>";
-    return xml;
-}
-
 // A battle under way: the first wave started, 45 towers, 300 creeps that neither die
 // nor arrive during the measurement.
 class HeavyBattle {
 public:
-    HeavyBattle() : _content(scratchFolder()), _save(scratchFolder()) {
+    HeavyBattle() : _content(benchsupport::scratchFolder()), _save(benchsupport::scratchFolder()) {
         bw::setLogSink([](const std::string&) {});
         std::filesystem::create_directories(_content + "ini/maps");
-        std::ofstream(_content + "ini/maps/map0.xml") << heavyLevel();
+        std::ofstream(_content + "ini/maps/map0.xml") << benchsupport::heavyLevel();
         auto& files = bw::FileUtils::instance();
         files.setSearchPaths({_content, std::string(BW_TEST_FIXTURES) + "/battleboard/"});
         files.setWritablePath(_save);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchPackage.h"
 #include "battle/LevelLoader.h"
 #include "battle/RouteChoice.h"
 #include "battle/WaveGenerator.h"
@@ -14,19 +15,6 @@
 #include "engine/Log.h"
 
 namespace {
-
-// The package as resource folder and a scratch save folder (the difficulty factor reads
-// the save), so a run never touches a real player's progress.
-void usePackage() {
-    auto& files = bw::FileUtils::instance();
-    files.setSearchPaths({std::string(BW_ASSETS_DIR) + "/"});
-    static std::string scratch = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bw-bench-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        return made ? std::string(made) + "/" : std::string("./");
-    }();
-    files.setWritablePath(scratch);
-}
 
 // Starts every wave as soon as it is announced and picks a route for every creep.
 class AutoBoard : public WaveGenerator::Delegate {
@@ -48,14 +36,14 @@ private:
 };
 
 void BM_LevelLoad(benchmark::State& state) {
-    usePackage();
+    benchsupport::useShippedPackage();
     bw::LogCapture quiet;
     for (auto _ : state) benchmark::DoNotOptimize(LevelLoader::load(1, GameMode::normal));
 }
 BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeLevelWaveSchedule(benchmark::State& state) {
-    usePackage();
+    benchsupport::useShippedPackage();
     bw::LogCapture quiet;
     const LevelData level = LevelLoader::load(1, GameMode::normal);
     int frames = 0;

@@ -6,19 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchPackage.h"
+#include "AllocationCounter.h"
 #include "battle/BattleServices.h"
 #include "battle/Bullet.h"
 #include "battle/HeadlessBattleHost.h"
@@ -28,48 +28,12 @@
 #include "engine/Random.h"
 
 namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// All kept out of line so the compiler does not pair an inlined malloc() or free() with
-// the operators themselves.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-void usePackage() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& files = bw::FileUtils::instance();
-    files.setSearchPaths({std::string(BW_ASSETS_DIR) + "/"});
-    const std::string save = (std::filesystem::temp_directory_path() / "bw-bench-bullets/").string();
-    files.createDirectories(save);
-    files.setWritablePath(save);
-    bw::setLogSink([](const std::string&) {});  // missing pictures are expected here
-}
 
 struct Duel {
     IntrusivePtr<Unit> shooter;
     IntrusivePtr<Unit> target;
     Duel(const char* tower) {
-        usePackage();
+        benchsupport::useShippedPackage();
         shooter = Unit::create("ini/units/towers", tower);
         shooter->setPosition({400, 300});
         target = UnitWithFadeEffects::create("ini/units", "creep_light.xml");
@@ -81,14 +45,14 @@ void createProjectiles(benchmark::State& state, const char* tower, const char* d
     Duel duel(tower);
     // The first creation reads and caches the document; the figures are for later shots.
     benchmark::DoNotOptimize(Bullet::create(description, duel.shooter.get(), duel.target.get(), 0, {400, 340}));
-    const long long before = g_allocations.load();
+    const long long before = benchsupport::allocations.load();
     for (auto _ : state) {
         IntrusivePtr<Bullet> bullet =
             Bullet::create(description, duel.shooter.get(), duel.target.get(), 0, {400, 340});
         benchmark::DoNotOptimize(bullet.get());
     }
     state.counters["allocs/creation"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_CreateCannonball(benchmark::State& state) {
@@ -114,42 +78,18 @@ void BM_VolleyInFlight(benchmark::State& state) {
                                         {-1.0e7f - 100.0f * static_cast<float>(i), 340}));
     const float dt = 1.0f / 60;
     for (const auto& b : volley) b->update(dt);  // settle
-    const long long before = g_allocations.load();
+    const long long before = benchsupport::allocations.load();
     for (auto _ : state) {
         duel.target->update(dt);
         for (const auto& b : volley) b->update(dt);
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(state.iterations());
     state.counters["projectiles"] = static_cast<double>(volley.size());
 }
 BENCHMARK(BM_VolleyInFlight)->Unit(benchmark::kMicrosecond);
 
 // ---- the crowded battle ----------------------------------------------------------------
-
-std::string scratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bw-bench-bullet-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string("./");
-}
-
-// Three long earth routes; towers and creeps are put on the board directly.
-std::string heavyLevel() {
-    std::string xml = "<level mapsize=\"1400x800\"><routes>";
-    for (int r = 0; r < 3; ++r) {
-        const int y = 200 + 200 * r;
-        auto lane = [&](const char* name, int dy) {
-            return std::string("<") + name + "><p x=\"20\" y=\"" + std::to_string(y + dy) +
-                   "\"/><p x=\"1380\" y=\"" + std::to_string(y + dy) + "\"/></" + name + ">";
-        };
-        xml += "<route name=\"" + std::to_string(r) + "\" type=\"earth\">" + lane("main", 0) + lane("left", 8) +
-               lane("right", -8) + "</route>";
-    }
-    xml += "</routes><towerplaces/><normal startscore=\"0\" healths=\"1000\" star1=\"1\" star2=\"2\" star3=\"3\"/>"
-           "<waves defaultdelayonewave=\"10\"><wave name=\"walker\" healthrate=\"1\"><c delay=\"100000\"/></wave>"
-           "</waves></level>";
-    return xml;
-}
 
 // The board fixtures' tower "gun", and its twin "gunball" that fires a steering ball
 // (no picture, like the gun) instead of hitting at once.
@@ -176,10 +116,10 @@ constexpr float kTowerRadius = 160.0f;
 // die nor arrive while it is measured; the first wave has started.
 class HeavyBattle {
 public:
-    explicit HeavyBattle(bool projectiles) : _content(scratchFolder()), _save(scratchFolder()) {
+    explicit HeavyBattle(bool projectiles) : _content(benchsupport::scratchFolder()), _save(benchsupport::scratchFolder()) {
         bw::setLogSink([](const std::string&) {});
         std::filesystem::create_directories(_content + "ini/maps");
-        std::ofstream(_content + "ini/maps/map0.xml") << heavyLevel();
+        std::ofstream(_content + "ini/maps/map0.xml") << benchsupport::heavyLevel();
         writeProjectileTower(_content);
         auto& files = bw::FileUtils::instance();
         files.setSearchPaths({_content, std::string(BW_TEST_FIXTURES) + "/battleboard/"});
@@ -255,7 +195,7 @@ void BM_HeavyBattleFrame(benchmark::State& state) {
     frames.reserve(static_cast<size_t>(state.max_iterations));
     size_t projectiles = 0;
     const double healthBefore = creepHealth();
-    const long long before = g_allocations.load();
+    const long long before = benchsupport::allocations.load();
     for (auto _ : state) {
         const auto t0 = clock::now();
         board.update(dt);
@@ -263,7 +203,7 @@ void BM_HeavyBattleFrame(benchmark::State& state) {
         projectiles += board.units().size() + board.dyingUnits().size() - battle.towers() - battle.creeps();
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / n;
+    state.counters["allocs/frame"] = static_cast<double>(benchsupport::allocations.load() - before) / n;
     const double shots = (healthBefore - creepHealth()) / 5.0;
     state.counters["projectiles"] = static_cast<double>(projectiles) / n;  // on the board, per frame
     state.counters["median_us"] = percentile(frames, 0.5);

@@ -8,37 +8,17 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "../tests/sim/CrowdBattle.h"
 #include "battle/Bullet.h"
 #include "battle/sim/BattleSim.h"
 #include "battle/sim/SimAll.h"
 #include "engine/Log.h"
-
-// Every heap allocation of the process is counted, to tell the frame's own.
-namespace {
-std::atomic<long long> gAllocations{0};
-// Called through a pointer the compiler cannot see through: it would otherwise pair the
-// inlined operator new with free() and warn of a mismatch that is none.
-void (*volatile gRelease)(void*) = std::free;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { gRelease(p); }
-void operator delete[](void* p) noexcept { gRelease(p); }
-void operator delete(void* p, std::size_t) noexcept { gRelease(p); }
-void operator delete[](void* p, std::size_t) noexcept { gRelease(p); }
 
 namespace {
 
@@ -97,7 +77,7 @@ void BM_CrowdedFrame(benchmark::State& state) {
     for (int i = 0; i < kWarmUp; ++i) battle.host().update(kDt);
     std::vector<double> targeting, frames;
     double inFlight = 0;
-    const long long allocationsBefore = gAllocations.load();
+    const long long allocationsBefore = benchsupport::allocations.load();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         board.refreshTargetsForTowers();
@@ -113,7 +93,7 @@ void BM_CrowdedFrame(benchmark::State& state) {
     state.counters["projectiles"] = inFlight / n;
     state.counters["targeting_us"] = median(targeting);
     state.counters["frame_us"] = median(frames);
-    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - allocationsBefore) / n;
+    state.counters["allocs_per_frame"] = static_cast<double>(benchsupport::allocations.load() - allocationsBefore) / n;
     state.counters["peak_mb"] = peakMegabytes();
     bw::setLogSink({});
 }

@@ -1,41 +1,18 @@
 // One battle frame of the unit core: 1,000 units each running a behaviour machine, a mover
 // and a combat record. Reports the cost per unit and the heap allocations of a steady frame
 // (counted by replacing the global allocation functions in this program).
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include "AllocationCounter.h"
 #include "battle/MachineUnit.h"
 #include "battle/Mover.h"
 #include "battle/mlEffect.h"
 #include "engine/Random.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// All kept out of line so the compiler does not pair an inlined malloc() or free() with
-// the operators themselves.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -125,13 +102,13 @@ RouteLane makeRoute() {
 template <class Frame>
 void runFrames(benchmark::State& state, Frame&& frame) {
     for (int i = 0; i < kWarmupFrames; ++i) frame(i);
-    const long long before = g_allocations.load();
+    const long long before = benchsupport::allocations.load();
     long long frames = 0;
     for (auto _ : state) {
         frame(kWarmupFrames + static_cast<int>(frames));
         ++frames;
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = benchsupport::allocations.load() - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
     state.counters["per_unit"] =
         benchmark::Counter(kUnits, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

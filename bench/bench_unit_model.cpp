@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchPackage.h"
 #include "battle/Unit.h"
 #include "battle/UnitWithFadeEffects.h"
 #include "engine/FileUtils.h"
@@ -14,20 +15,8 @@
 
 namespace {
 
-void usePackage() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& files = bw::FileUtils::instance();
-    files.setSearchPaths({std::string(BW_ASSETS_DIR) + "/"});
-    const std::string save = (std::filesystem::temp_directory_path() / "bw-bench-units/").string();
-    files.createDirectories(save);
-    files.setWritablePath(save);
-    bw::setLogSink([](const std::string&) {});  // missing pictures are expected here
-}
-
 void BM_BuildTower(benchmark::State& state) {
-    usePackage();
+    benchsupport::useShippedPackage();
     for (auto _ : state) {
         IntrusivePtr<Unit> tower = Unit::create("ini/units/towers", "tesla2.xml");
         benchmark::DoNotOptimize(tower.get());
@@ -36,7 +25,7 @@ void BM_BuildTower(benchmark::State& state) {
 BENCHMARK(BM_BuildTower)->Unit(benchmark::kMicrosecond);
 
 void BM_BattleFrame(benchmark::State& state) {
-    usePackage();
+    benchsupport::useShippedPackage();
     bw::gameRandom().seed48(1);
     const char* kinds[] = {"arrow", "cannon", "ice", "mortar", "tesla"};
     const char* creepKinds[] = {"creep_light", "creep_armored", "creep_fast", "creep_flyer"};
