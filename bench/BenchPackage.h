@@ -1,6 +1,6 @@
 #pragma once
-// What the benchmarks share to set up their battles: scratch folders, the shipped
-// package with a save of its own, and a long three-road level for crowded boards.
+// What the benchmarks share to set up their battles: scratch folders and the shipped
+// package with a save of its own.
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,25 +27,6 @@ inline void useShippedPackage() {
     static const std::string save = scratchFolder();
     files.setWritablePath(save);
     bw::setLogSink([](const std::string&) {});
-}
-
-// Three long earth routes with a wave that never ends; towers and creeps are put on the
-// board directly.
-inline std::string heavyLevel() {
-    std::string xml = "<level mapsize=\"1400x800\"><routes>";
-    for (int r = 0; r < 3; ++r) {
-        const int y = 200 + 200 * r;
-        auto lane = [&](const char* name, int dy) {
-            return std::string("<") + name + "><p x=\"20\" y=\"" + std::to_string(y + dy) +
-                   "\"/><p x=\"1380\" y=\"" + std::to_string(y + dy) + "\"/></" + name + ">";
-        };
-        xml += "<route name=\"" + std::to_string(r) + "\" type=\"earth\">" + lane("main", 0) + lane("left", 8) +
-               lane("right", -8) + "</route>";
-    }
-    xml += "</routes><towerplaces/><normal startscore=\"0\" healths=\"1000\" star1=\"1\" star2=\"2\" star3=\"3\"/>"
-           "<waves defaultdelayonewave=\"10\"><wave name=\"walker\" healthrate=\"1\"><c delay=\"100000\"/></wave>"
-           "</waves></level>";
-    return xml;
 }
 
 }  // namespace benchsupport

@@ -2,16 +2,12 @@
 // wave schedule of a whole level frame by frame (emission only, no units).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
 #include "BenchPackage.h"
 #include "battle/LevelLoader.h"
 #include "battle/RouteChoice.h"
 #include "battle/WaveGenerator.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace {

@@ -1,6 +1,5 @@
 // Units of the game package: building a tower from its description, and one battle frame
 // of 40 towers shooting at 300 walking creeps (targets handed out as the board would).
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "BenchPackage.h"
 #include "battle/Unit.h"
 #include "battle/UnitWithFadeEffects.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
