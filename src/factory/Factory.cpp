@@ -1,6 +1,7 @@
 #include "factory/Factory.h"
 
 #include "engine/Log.h"
+#include "factory/GameKinds.h"
 #include "scenes/FrameworkKinds.h"
 
 namespace {
@@ -30,9 +31,10 @@ bw::IntrusivePtr<bw::Ref> Factory::build(const std::string& name) {
     return it->second->build();
 }
 
-// The game's kinds come from their subsystems' registrars (battle events, inventory
-// screens, cooldown menu items, quest tasks and awards), each added when its class lands.
+// The game's kinds: those of this library first, then the registrars of subsystems that
+// add theirs (inventory screens, cooldown menu items, quest tasks and awards).
 void Factory::registration() {
+    bookGameKinds(*this);
     // Indexes, not iterators: a registrar may add another one, which this loop then runs.
     for (size_t i = 0; i < registrars().size(); ++i) {
         auto registrar = registrars()[i];

@@ -10,21 +10,24 @@
 #include "factory/Factory.h"
 #include "scenes/Events.h"
 #include "scenes/NodeExtKinds.h"
+#include "scenes/Panel.h"
+#include "scenes/Text.h"
 
-// In the order of the framework's table. "bmlabel"/"text" (the game's label),
-// "menuitem" (the game's image button), "scrollmenu" and "panel" take the engine's
-// label and image item, or nothing, until their own classes are booked here.
+// In the order of the framework's table. "menuitem" (the game's image button) and
+// "scrollmenu" take the engine's image item, or nothing, until their own classes are
+// booked here.
 void bookFrameworkKinds(Factory& f) {
     f.book<bw::Node>("node");
     f.book<bw::Sprite>("sprite");
-    f.book<bw::Label>("bmlabel");
+    f.book<Text>("bmlabel");
     f.book<bw::Menu>("menu");
     f.book<bw::MenuItemImage>("menuitem");
     f.book<bw::Layer>("layer");
     f.book<LayerExt>("layerext");
     f.book<NodeExt_>("nodeext");
     f.book<MenuExt>("menuext");
-    f.book<bw::Label>("text");
+    f.book<Panel>("panel");
+    f.book<Text>("text");
     f.book<bw::ParticleSystem>("particle");
     f.book<bw::ParallaxNode>("paralax");
     f.bookPointer<bw::ProgressTimer>("progresstimer");

@@ -3,6 +3,7 @@
 #include "engine/ActionInstants.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "scenes/SmartScene.h"
 #include "scenes/xmlLoader.h"
 
 bool LayerExt::init() {
@@ -40,6 +41,8 @@ void LayerExt::disappearance(bool force) {
         removeFromParent();
     }
 }
+
+SmartScene* LayerExt::getSmartScene() const { return dynamic_cast<SmartScene*>(getScene()); }
 
 NodeCallback LayerExt::get_callback_by_description(const std::string& name) {
     const uint32_t id = extensionId();

@@ -6,6 +6,8 @@
 #include "engine/Node.h"
 #include "scenes/NodeExt.h"
 
+class SmartScene;
+
 // A screen or dialog layer: "appearance" runs when it first enters the scene, the back
 // key closes it, and "close" / "pushlayer:PATH" are callbacks its buttons can name.
 class LayerExt : public bw::Layer, public NodeExt {
@@ -26,6 +28,8 @@ public:
     bool getDispatchKeyBack() const { return dispatchKeyBack; }
     void setDispatchKeyBack(bool on) { dispatchKeyBack = on; }
     bool isAppearancePending() const { return appearancePending; }
+    // The scene with a layer stack that holds this layer, or null.
+    SmartScene* getSmartScene() const;
 
     using NodeExt::load;
     using NodeExt::setProperty;

@@ -17,10 +17,10 @@ void bookBoardEvents(Factory& f) {
     f.book<EventKillTarget>("killtarget");
 }
 
+// Factory::registration() books them too; this covers programs and tests that build
+// units without running it.
 void ensureBoardEventsBooked() {
     static const bool booked = [] {
-        // addRegistrar books at once when the registration has already run.
-        Factory::addRegistrar(bookBoardEvents);
         if (!Factory::shared().isRegistred("createunit")) bookBoardEvents(Factory::shared());
         return true;
     }();

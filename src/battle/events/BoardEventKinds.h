@@ -4,6 +4,6 @@
 class Factory;
 
 void bookBoardEvents(Factory& factory);
-// Books them once into the shared factory (and with its registration), so that every
-// unit description can name them whether or not the start-up registration has run.
+// Books them into the shared factory unless they are there already, so that every unit
+// description can name them whether or not the start-up registration has run.
 void ensureBoardEventsBooked();

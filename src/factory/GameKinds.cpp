@@ -1,0 +1,10 @@
+#include "factory/GameKinds.h"
+
+#include "battle/events/BoardEventKinds.h"
+#include "factory/Factory.h"
+
+void bookGameKinds(Factory& f) {
+    // "createunit", "createwildfire", "areadamage", "wavegenerator", "playerdamage",
+    // "killtarget".
+    bookBoardEvents(f);
+}
