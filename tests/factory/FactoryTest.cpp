@@ -2,6 +2,9 @@
 
 #include "engine/Log.h"
 #include "factory/Factory.h"
+#include "scenes/EventBase.h"
+#include "scenes/Panel.h"
+#include "scenes/Text.h"
 
 namespace {
 
@@ -48,6 +51,18 @@ TEST(Factory, TheConstructorTableHasTheEngineKinds) {
         EXPECT_EQ(object->referenceCount(), 1u) << "the handle is the only owner";
     }
     EXPECT_TRUE(bw::dynamic_pointer_cast<bw::Layer>(Factory::shared().build("layer")));
+}
+
+TEST(Factory, TheGamesLabelAndPanelAreBuiltAsTheirClasses) {
+    for (const char* name : {"text", "bmlabel"}) EXPECT_TRUE(Factory::shared().build<Text>(name)) << name;
+    EXPECT_TRUE(Factory::shared().build<Panel>("panel"));
+}
+
+// No unit is built in this program: the board events must come from registration() alone.
+TEST(Factory, RegistrationBooksTheBoardEventsInAFreshProcess) {
+    const char* names[] = {"createunit", "createwildfire", "areadamage", "wavegenerator", "playerdamage", "killtarget"};
+    Factory::shared().registration();
+    for (const char* name : names) EXPECT_TRUE(Factory::shared().build<EventBase>(name)) << name;
 }
 
 TEST(Factory, UnknownNamesAreLoggedAndGiveNull) {
