@@ -31,6 +31,32 @@ public:
     int updates = 0;
 };
 
+inline void tap() {
+    auto& input = bw::Director::instance().getEventDispatcher();
+    input.injectTouchesBegan({{1, {500, 400}}});
+    input.injectTouchesEnded({{1, {500, 400}}});
+}
+// Taps, frames and movement that reach `layer` during one tap and four frames of 0.25 s.
+struct Activity {
+    int taps, updates;
+    float moved;
+};
+inline Activity activityOf(ProbeLayer& layer) {
+    const int taps = layer.taps, updates = layer.updates;
+    const float x = layer.getPositionX();
+    tap();
+    for (int i = 0; i < 4; ++i) bw::Director::instance().step(0.25f);
+    return {layer.taps - taps, layer.updates - updates, layer.getPositionX() - x};
+}
+inline bool active(ProbeLayer& layer) {
+    const Activity a = activityOf(layer);
+    return a.taps == 1 && a.updates == 4 && a.moved > 0.9f;
+}
+inline bool paused(ProbeLayer& layer) {
+    const Activity a = activityOf(layer);
+    return a.taps == 0 && a.updates == 0 && a.moved == 0;
+}
+
 class LayerStackTest : public SceneTest {
 protected:
     void SetUp() override {
@@ -46,31 +72,6 @@ protected:
         SceneTest::TearDown();
     }
 
-    static void tap() {
-        auto& input = bw::Director::instance().getEventDispatcher();
-        input.injectTouchesBegan({{1, {500, 400}}});
-        input.injectTouchesEnded({{1, {500, 400}}});
-    }
-    // Taps, frames and movement that reached `layer` during one tap and a second of frames.
-    struct Activity {
-        int taps, updates;
-        float moved;
-    };
-    static Activity activityOf(ProbeLayer& layer) {
-        const int taps = layer.taps, updates = layer.updates;
-        const float x = layer.getPositionX();
-        tap();
-        step(0.25f, 4);
-        return {layer.taps - taps, layer.updates - updates, layer.getPositionX() - x};
-    }
-    static bool active(ProbeLayer& layer) {
-        const Activity a = activityOf(layer);
-        return a.taps == 1 && a.updates == 4 && a.moved > 0.9f;
-    }
-    static bool paused(ProbeLayer& layer) {
-        const Activity a = activityOf(layer);
-        return a.taps == 0 && a.updates == 0 && a.moved == 0;
-    }
     size_t shadowsInScene() const {
         size_t n = 0;
         for (bw::Node* child : scene->getChildren()) n += child->getName() == "shadow";
