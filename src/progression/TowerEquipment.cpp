@@ -1,6 +1,7 @@
 #include "progression/TowerEquipment.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "battle/mlTowersInfo.h"
@@ -19,6 +20,11 @@ void TowerEquipment::onCreate() {
 }
 
 void TowerEquipment::load() {
+    // Creating the inventory loads the equipment too: when that happens inside this load
+    // (the equipment created first), the nested load is this one and must not run twice.
+    if (_loading) return;
+    _loading = true;
+    auto& inventory = InventoryGear::shared();
     if (_observerKey == 0) _observerKey = bw::allocateTargetId();
     for (auto& [tower, items] : _equipment)
         for (const GearItemPtr& item : items) item->timeObservers.remove(_observerKey);
@@ -26,14 +32,16 @@ void TowerEquipment::load() {
 
     std::list<std::string> towers;
     mlTowersInfo::shared().fetch(towers);
-    auto& inventory = InventoryGear::shared();
     for (const std::string& tower : towers) {
         std::vector<std::string> ids;
         split(ids, UserData::shared().get_str(kKeyPrefix + tower, ""), ',');
+        std::set<int> listed;
         for (const std::string& text : ids) {
             if (text.empty()) continue;
             GearItemPtr item = inventory.get(strToInt(text));
             if (!item) continue;  // sold or lost since: nothing to attach
+            // A list saved twice over by an earlier start heals here.
+            if (!listed.insert(item->getID()).second) continue;
             if (item->getHolder() != tower) {
                 bw::logf("TowerEquipment: item [%s] listed on [%s] is held by [%s], skipped", text.c_str(),
                          tower.c_str(), item->getHolder().c_str());
@@ -44,6 +52,7 @@ void TowerEquipment::load() {
             onTimeChanged(item.get(), item->getTime());
         }
     }
+    _loading = false;
 }
 
 void TowerEquipment::attach(const std::string& tower, const GearItemPtr& item) {

@@ -52,4 +52,5 @@ private:
 
     std::map<std::string, std::list<GearItemPtr>> _equipment;
     uint32_t _observerKey = 0;
+    bool _loading = false;
 };
