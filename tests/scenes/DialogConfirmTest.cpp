@@ -130,7 +130,8 @@ TEST_F(DialogConfirmTest, TheSwitchIsShownOnRequestAndShowsItsState) {
     EXPECT_FALSE(hidden->getChildByPath("menu/dontask")->isVisible());
     EXPECT_TRUE(shown->getChildByPath("menu/dontask")->isVisible());
 
-    SwitchItem button;
+    auto item = bw::make_intrusive<SwitchItem>();
+    SwitchItem& button = *item;
     button.getParamCollection()["on"] = "images/square.png";
     button.getParamCollection()["off"] = "images/plain.png";
     auto pictureSize = [&] { return button.getNormalImage() ? button.getNormalImage()->getContentSize().width : 0.f; };

@@ -1,6 +1,7 @@
 // The layer stack: exclusive pushes pause and shadow what lies below, closing resumes it;
 // groups, deferred pushes and the pushes and closings that must change nothing.
 #include "LayerStackSupport.h"
+#include "scenes/NodeExtKinds.h"
 
 TEST_F(LayerStackTest, ExclusivePushesPauseBelowAndClosingResumesInOrder) {
     ASSERT_TRUE(active(*main));
@@ -175,4 +176,17 @@ TEST_F(LayerStackTest, ALayerOutlivingItsSceneClosesNothing) {
     ASSERT_TRUE(dialog->isRunning());
     holder->removeChild(dialog.get(), false);  // runs its old exit hook (sanitizers watch)
     EXPECT_FALSE(dialog->isRunning());
+}
+
+TEST_F(LayerStackTest, APushLayerCallbackReachesTheRunningScene) {
+    auto screen = bw::make_intrusive<LayerExt>();
+    ASSERT_TRUE(screen->init());
+    scene->pushLayer(screen.get(), false, false);
+    EXPECT_EQ(screen->getSmartScene(), scene.get());
+    NodeCallback push = screen->get_callback_by_description("pushlayer:ini/templates/dialog.xml");
+    ASSERT_TRUE(push);
+    push(nullptr);
+    ASSERT_EQ(scene->getGroups().size(), 2u);
+    EXPECT_EQ(scene->getTopLayer()->getName(), "dialog");
+    EXPECT_EQ(scene->getShadows().size(), 1u);
 }

@@ -63,6 +63,30 @@ TEST_F(TextTest, ItsStretchRuleFitsEveryNewText) {
     EXPECT_NEAR(width(), 100, 0.5);
 }
 
+TEST_F(TextTest, ABitmapFontThatDoesNotLoadFallsBackToTheSystemFont) {
+    const std::string good = std::string(BW_TEST_FIXTURES) + "/engine/render/font.fnt";
+    const std::string bad = std::string(BW_TEST_FIXTURES) + "/engine/render/font_garbage.fnt";
+    struct Case {
+        std::string font;
+        bool bitmap;
+    };
+    for (const Case& c : {Case{good, true}, Case{bad, false}, Case{"", false}}) {
+        auto text = bw::make_intrusive<Text>();
+        Text& label = *text;
+        ASSERT_TRUE(label.init(c.font, "hello", 300, bw::TextHAlignment::CENTER));
+        EXPECT_EQ(label.getFontKind() == bw::Label::FontKind::Bitmap, c.bitmap) << c.font;
+        EXPECT_EQ(label.getHorizontalAlignment(), bw::TextHAlignment::CENTER) << c.font;
+        EXPECT_EQ(label.getString(), "hello");
+        if (!c.bitmap) {
+            EXPECT_EQ(label.getSystemFontName(), "Arial");
+            EXPECT_FLOAT_EQ(label.getSystemFontSize(), 27);
+            EXPECT_FLOAT_EQ(label.getMaxLineWidth(), 0);
+        } else {
+            EXPECT_FLOAT_EQ(label.getMaxLineWidth(), 300);
+        }
+    }
+}
+
 TEST_F(TextTest, ADestroyedTextHearsNoMoreChanges) {
     const size_t before = Language::shared().observer.size();
     {
