@@ -16,7 +16,8 @@ public:
     static constexpr int DontAsk = 4;
     static constexpr const char* kKeyPrefix = "dialog_dontask_";
 
-    // Empty when the description cannot be loaded as a layer.
+    // Empty when the layer cannot be initialised. A missing description (logged by the
+    // loader) leaves an empty dialog that the back key still answers and closes.
     static IntrusivePtr<DialogConfirm> create(const std::string& path, const std::string& dontAskKey,
                                               bool showDontAsk);
     bool init(const std::string& path, const std::string& dontAskKey, bool showDontAsk);

@@ -47,6 +47,21 @@ TEST_F(PanelTest, MissingPiecesAreLoggedAndLeaveNoBrokenScale) {
     }
 }
 
+TEST_F(PanelTest, PiecesOfZeroWidthOrHeightAreLoggedAndNotDividedBy) {
+    // Piece 2 is 0 wide, piece 5 is 0 high.
+    ImageManager::shared().load_plist("images/flat.plist", "flat");
+    bw::LogCapture log;
+    auto panel = Panel::create("flat::p", bw::Size(100, 60));
+    ASSERT_TRUE(panel);
+    const auto& pieces = panel->getFrames();
+    ASSERT_TRUE(pieces[1] && pieces[4]);
+    EXPECT_EQ(pieces[1]->getContentSize().width, 0);
+    EXPECT_TRUE(log.contains("[flat::p2.png]"));
+    EXPECT_TRUE(log.contains("[flat::p5.png]"));
+    for (const auto& piece : pieces)
+        EXPECT_TRUE(std::isfinite(piece->getScaleX()) && std::isfinite(piece->getScaleY()));
+}
+
 TEST_F(PanelTest, NoFolderOrNoSizeMeansNoPieces) {
     auto empty = Panel::create("", bw::Size(100, 60));
     EXPECT_EQ(empty->getChildrenCount(), 0u);
