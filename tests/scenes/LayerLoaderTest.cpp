@@ -61,15 +61,19 @@ TEST_F(LayerLoaderTest, FinishesOnceAfterTheLastPictureWhetherItLoadedOrNot) {
 }
 
 TEST_F(LayerLoaderTest, AtlasesQueuedRightAfterCreationAreWaitedForAndRegistered) {
-    auto loader = make({});
+    // What the callback finds when it runs: the atlas must be in by then.
+    bool atlasReady = false;
+    IntrusivePtr<LayerLoader> loader = LayerLoader::create({}, [&] {
+        ++finished;
+        atlasReady = ImageManager::shared().spriteFrame("images/ui.plist::icon.png") != nullptr;
+    });
     // An atlas without a name goes by its path; one not ending in ".plist" loads nothing.
     loader->addPlists({{"images/ui.plist", ""}, {"images/notanatlas.xml", "other"}});
     ASSERT_EQ(loader->getTextureCount(), 1u);
-    step(0);
-    EXPECT_EQ(finished, 0) << "the atlas picture has not arrived yet";
     arrive();
+    step(0.1f, 2);
     EXPECT_EQ(finished, 1);
-    EXPECT_TRUE(ImageManager::shared().spriteFrame("images/ui.plist::icon.png"));
+    EXPECT_TRUE(atlasReady);
     EXPECT_FLOAT_EQ(loader->getBar()->getPercentage(), 100);
 }
 
