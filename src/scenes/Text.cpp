@@ -1,7 +1,28 @@
 #include "scenes/Text.h"
 
+#include <cstdlib>
+
 #include "core/Macros.h"
 #include "lang/Language.h"
+
+namespace {
+
+// Labels still held by the director at process exit die after the language service:
+// they must not touch it then.
+bool& languageGone() {
+    static bool gone = false;
+    return gone;
+}
+
+Language& language() {
+    Language& shared = Language::shared();
+    // Registered after the service exists, so it runs before the service is destroyed.
+    static const bool hooked = (std::atexit([] { languageGone() = true; }), true);
+    (void)hooked;
+    return shared;
+}
+
+}  // namespace
 
 Text::Text() { useLocation(true); }
 
@@ -31,12 +52,12 @@ void Text::setString(const std::string& text) {
 }
 
 void Text::useLocation(bool on) {
-    if (on == located) return;
+    if (on == located || languageGone()) return;
     located = on;
     if (on) {
-        Language::shared().observer.add(id(), [this] { onChangeLocalisation(); });
+        language().observer.add(id(), [this] { onChangeLocalisation(); });
     } else {
-        Language::shared().observer.remove(id());
+        language().observer.remove(id());
     }
 }
 
