@@ -58,13 +58,6 @@ TEST(Factory, TheGamesLabelAndPanelAreBuiltAsTheirClasses) {
     EXPECT_TRUE(Factory::shared().build<Panel>("panel"));
 }
 
-// No unit is built in this program: the board events must come from registration() alone.
-TEST(Factory, RegistrationBooksTheBoardEventsInAFreshProcess) {
-    const char* names[] = {"createunit", "createwildfire", "areadamage", "wavegenerator", "playerdamage", "killtarget"};
-    Factory::shared().registration();
-    for (const char* name : names) EXPECT_TRUE(Factory::shared().build<EventBase>(name)) << name;
-}
-
 TEST(Factory, UnknownNamesAreLoggedAndGiveNull) {
     for (const char* name : {"Node", "nosuch", "", "node "}) {
         bw::LogCapture log;
@@ -149,4 +142,12 @@ TEST(Factory, ScenesComeFromTheirTableOrAnInjectedSource) {
     EXPECT_EQ(asked, (std::vector<std::string>{"game0", "game1"}));
     f.setSceneSource(nullptr);
     EXPECT_TRUE(f.buildScene("test_map"));
+}
+
+// No unit is built in this program: the board events must come from registration() alone.
+// Last in the file: the registrar test above needs a process where registration() has not run.
+TEST(Factory, RegistrationBooksTheBoardEventsInAFreshProcess) {
+    const char* names[] = {"createunit", "createwildfire", "areadamage", "wavegenerator", "playerdamage", "killtarget"};
+    Factory::shared().registration();
+    for (const char* name : names) EXPECT_TRUE(Factory::shared().build<EventBase>(name)) << name;
 }
