@@ -37,7 +37,8 @@ public:
     Node* getParent() const { return _parent; }
     // Raw parent link without ownership, for containers that draw a node themselves.
     void setParent(Node* parent) { _parent = parent; }
-    Node* getChildByName(const std::string& name) const;
+    // Virtual so that layers drawing a container of their own can be searched through it.
+    virtual Node* getChildByName(const std::string& name) const;
     Node* getChildByTag(int tag) const;
     // Children in drawing order (sorted on demand).
     std::vector<Node*> getChildren() const;

@@ -35,6 +35,7 @@ bw::IntrusivePtr<bw::Ref> Factory::build(const std::string& name) {
 // add theirs (inventory screens, cooldown menu items, quest tasks and awards).
 void Factory::registration() {
     bookGameKinds(*this);
+    bookFrameworkGameKinds(*this);
     // Indexes, not iterators: a registrar may add another one, which this loop then runs.
     for (size_t i = 0; i < registrars().size(); ++i) {
         auto registrar = registrars()[i];

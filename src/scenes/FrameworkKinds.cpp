@@ -9,19 +9,21 @@
 #include "engine/Sprite.h"
 #include "factory/Factory.h"
 #include "scenes/Events.h"
+#include "scenes/MenuItemCooldown.h"
 #include "scenes/NodeExtKinds.h"
 #include "scenes/Panel.h"
+#include "scenes/ScrollMenu.h"
 #include "scenes/Text.h"
+#include "scenes/mlMenuItem.h"
 
-// In the order of the framework's table. "menuitem" (the game's image button) and
-// "scrollmenu" take the engine's image item, or nothing, until their own classes are
-// booked here.
+// In the order of the framework's table.
 void bookFrameworkKinds(Factory& f) {
     f.book<bw::Node>("node");
     f.book<bw::Sprite>("sprite");
     f.book<Text>("bmlabel");
     f.book<bw::Menu>("menu");
-    f.book<bw::MenuItemImage>("menuitem");
+    f.book<ScrollMenu>("scrollmenu");
+    f.book<mlMenuItem>("menuitem");
     f.book<bw::Layer>("layer");
     f.book<LayerExt>("layerext");
     f.book<NodeExt_>("nodeext");
@@ -41,3 +43,5 @@ void bookFrameworkKinds(Factory& f) {
     f.book<EventCreateNode>("createnode");
     f.book<EventStatisticAccumulate>("statistic_accumulate");
 }
+
+void bookFrameworkGameKinds(Factory& f) { f.book<MenuItemCooldown>("menuitemcooldown"); }
