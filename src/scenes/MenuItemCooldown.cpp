@@ -12,27 +12,26 @@ void MenuItemCooldown::buildMachine() {
 
     State* disabled = add_state(kDisabled, [this] { mlMenuItem::setEnabled(false); });
     disabled->add_onDeactivateCallBack([this] { mlMenuItem::setEnabled(true); });
-    disabled->add_transition(kEnable, kFilling);
-
     State* filling = add_state(kFilling, [this] {
         remaining = duration;
         if (fillBar) fillBar->setVisible(true);
         showNormal(imageNormalSaved);
     });
     filling->set_updateCallback([this](void* dt) { fill(*static_cast<float*>(dt)); });
-    filling->add_transition(kFilled, kIdle);
-    filling->add_transition(kDisable, kDisabled);
-
     State* idle = add_state(kIdle, [this] {
         if (fillBar) fillBar->setVisible(false);
         showNormal(imageFilled);
     });
+    State* chosen = add_state(kSelected, [this] { showNormal(imageSelectedSaved); });
+    chosen->add_onDeactivateCallBack([this] { showNormal(imageFilled); });
+
+    // Transitions name states by id, so every state exists first.
+    disabled->add_transition(kEnable, kFilling);
+    filling->add_transition(kFilled, kIdle);
+    filling->add_transition(kDisable, kDisabled);
     idle->add_transition(kSelect, kSelected);
     idle->add_transition(kDisable, kDisabled);
     idle->add_transition(kRun, kFilling);
-
-    State* chosen = add_state(kSelected, [this] { showNormal(imageSelectedSaved); });
-    chosen->add_onDeactivateCallBack([this] { showNormal(imageFilled); });
     chosen->add_transition(kUnselect, kIdle);
     chosen->add_transition(kRun, kFilling);
     chosen->add_transition(kDisable, kDisabled);

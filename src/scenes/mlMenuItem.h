@@ -30,6 +30,9 @@ public:
                              const std::string& font, const std::string& text, const NodeCallback& callback);
 
     bw::Node* as_node_pointer() override { return this; }
+    // A button answers no callback names itself: "runevent:" and the rest reach the
+    // dialog or screen around it (its own reactions are its "activated" events).
+    NodeCallback get_callback_by_description(const std::string&) override { return nullptr; }
 
     // --- pictures and label (MenuItemTarget) -------------------------------------------
     void setImageNormal(const std::string& name) override;
