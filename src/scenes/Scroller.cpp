@@ -51,7 +51,7 @@ void Scroller::setScroll(float s, const bw::Vec2& point) {
     scale = next;
 }
 
-void Scroller::release() {
+void Scroller::releaseTouches() {
     touch1 = nullptr;
     touch2 = nullptr;
 }
@@ -105,7 +105,7 @@ bool Scroller::touchesEnded(const std::vector<bw::Touch*>& touches) {
     for (bw::Touch* touch : touches) {
         if (!touch) continue;
         if (state == kOneFinger) {
-            release();
+            releaseTouches();
             state = kIdle;
         } else if (state == kTwoFingers) {
             auto same = [touch](const IntrusivePtr<bw::Touch>& t) {
@@ -126,7 +126,7 @@ bool Scroller::touchesEnded(const std::vector<bw::Touch*>& touches) {
 
 void Scroller::touchesCancelled(const std::vector<bw::Touch*>&) {
     state = kIdle;
-    release();
+    releaseTouches();
 }
 
 void Scroller::update(float) {
@@ -144,5 +144,5 @@ void Scroller::onEnter() {
 void Scroller::onExit() {
     bw::Layer::onExit();
     state = kIdle;
-    release();
+    releaseTouches();
 }

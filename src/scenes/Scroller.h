@@ -49,7 +49,7 @@ public:
 
 private:
     bw::Vec2 fitPositionAt(const bw::Vec2& p, float k) const;
-    void release();
+    void releaseTouches();
     bw::Touch* tracked() const { return touch1 ? touch1.get() : touch2.get(); }
     bw::Vec2 inParent(const bw::Vec2& world) const;
 
