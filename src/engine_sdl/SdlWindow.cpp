@@ -21,6 +21,21 @@ struct SdlWindow::Impl {
     bool mouseDown = false;
 };
 
+namespace {
+
+// Mouse events come in window units, the frame size in output pixels; they differ on
+// high-density screens.
+Vec2 framePoint(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+}  // namespace
+
 SdlWindow::SdlWindow() : _impl(std::make_unique<Impl>()) {}
 
 SdlWindow::~SdlWindow() {
@@ -81,31 +96,37 @@ void SdlWindow::run() {
                         int w = 0, h = 0;
                         SDL_GetRendererOutputSize(_impl->sdl, &w, &h);
                         director.setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _impl->mouseDown) {
+                        // The release may never arrive: the finger is cancelled, not left down.
+                        _impl->mouseDown = false;
+                        input.injectCancelAllTouches();
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT) {
                         _impl->mouseDown = true;
                         input.injectFrameTouches(TouchPhase::Began,
-                                                 {{0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y))}});
+                                                 {{0, framePoint(_impl->window, _impl->sdl, e.button.x, e.button.y)}});
                     }
                     break;
                 case SDL_MOUSEMOTION:
                     if (_impl->mouseDown)
                         input.injectFrameTouches(TouchPhase::Moved,
-                                                 {{0, Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))}});
+                                                 {{0, framePoint(_impl->window, _impl->sdl, e.motion.x, e.motion.y)}});
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button == SDL_BUTTON_LEFT && _impl->mouseDown) {
                         _impl->mouseDown = false;
                         input.injectFrameTouches(TouchPhase::Ended,
-                                                 {{0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y))}});
+                                                 {{0, framePoint(_impl->window, _impl->sdl, e.button.x, e.button.y)}});
                     }
                     break;
                 case SDL_MOUSEWHEEL: {
                     int mx = 0, my = 0;
                     SDL_GetMouseState(&mx, &my);
-                    input.injectFrameWheel(static_cast<float>(e.wheel.y), Vec2(static_cast<float>(mx), static_cast<float>(my)));
+                    // Away from the user zooms in, whatever the system's scrolling direction.
+                    const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                    input.injectFrameWheel(notches, framePoint(_impl->window, _impl->sdl, mx, my));
                     break;
                 }
                 case SDL_KEYUP:
