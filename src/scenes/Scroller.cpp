@@ -136,6 +136,9 @@ void Scroller::update(float) {
 
 void Scroller::onEnter() {
     bw::Layer::onEnter();
+    // A clean-up on an earlier removal dropped the wheel listener.
+    if (mouse && !mouse->isRegistered())
+        bw::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(mouse.get(), this);
     scheduleUpdate();
     setScroll(scale, scrollPosition);
     state = kIdle;
