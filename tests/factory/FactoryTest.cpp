@@ -3,8 +3,11 @@
 #include "engine/Log.h"
 #include "factory/Factory.h"
 #include "scenes/EventBase.h"
+#include "scenes/MenuItemCooldown.h"
 #include "scenes/Panel.h"
+#include "scenes/ScrollMenu.h"
 #include "scenes/Text.h"
+#include "scenes/mlMenuItem.h"
 
 namespace {
 
@@ -144,8 +147,21 @@ TEST(Factory, ScenesComeFromTheirTableOrAnInjectedSource) {
     EXPECT_TRUE(f.buildScene("test_map"));
 }
 
+TEST(Factory, ButtonsAndScrollMenusAreTheGameClassesAndTheCooldownComesWithRegistration) {
+    Factory& f = Factory::shared();
+    EXPECT_TRUE(f.build<mlMenuItem>("menuitem"));
+    auto menu = f.build<ScrollMenu>("scrollmenu");
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isTouchEnabled()) << "initialised";
+    // Nothing but registration() is needed (ctest runs each test in a fresh process).
+    f.registration();
+    auto cooldown = f.build<MenuItemCooldown>("menuitemcooldown");
+    ASSERT_TRUE(cooldown);
+    EXPECT_EQ(cooldown->getStateId(), MenuItemCooldown::kFilling);
+}
+
 // No unit is built in this program: the board events must come from registration() alone.
-// Last in the file: the registrar test above needs a process where registration() has not run.
+// After the registrar test, which needs a process where registration() has not run.
 TEST(Factory, RegistrationBooksTheBoardEventsInAFreshProcess) {
     const char* names[] = {"createunit", "createwildfire", "areadamage", "wavegenerator", "playerdamage", "killtarget"};
     Factory::shared().registration();

@@ -162,6 +162,26 @@ TEST_F(ScrollMenuTest, ALockedMenuNeitherDragsNorSnaps) {
     EXPECT_FLOAT_EQ(menu->getScrollPosition().x, -100);
 }
 
+TEST_F(ScrollMenuTest, ADiagonalDragOnAVerticalListLeavesTheColumnsInPlace) {
+    auto menu = bw::make_intrusive<ScrollMenu>();
+    menu->init();
+    menu->setScissorRect(bw::Rect(0, 0, 300, 200));
+    menu->setScrollEnabled(true);
+    menu->setAllowScrollByX(false);
+    menu->setGrisSize(bw::Size(200, 100));
+    for (int i = 0; i < 8; ++i) menu->push("images/plain.png", nullptr)->setContentSize(bw::Size(200, 100));
+    menu->align(2);  // 400 wide: wider than the window, though it only scrolls vertically
+    show(menu.get());
+    down(150, 150);
+    for (int i = 1; i <= 4; ++i) move(150 - 20.0f * i, 150 - 20.0f * i);
+    up(70, 70);
+    ASSERT_LT(menu->getScrollPosition().y, 0) << "the list did scroll";
+    step(0.25f);
+    EXPECT_EQ(menu->getScrollPosition().x, 0) << "the position follows only the axis that scrolls";
+    menu->align();
+    EXPECT_EQ(menu->getItem(0)->getPositionX(), 100);
+}
+
 TEST_F(ScrollMenuTest, AlignLaysRowsOutOnTheGridAndRefusesZeroColumns) {
     auto menu = bw::make_intrusive<ScrollMenu>();
     menu->init();
