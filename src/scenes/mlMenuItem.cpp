@@ -214,11 +214,14 @@ void mlMenuItem::on_click(bw::Ref* sender) {
             NodeCallback cb = callback;
             cb(sender);
         } else {
-            // The sender is held until the delayed call, which may outlive the press.
-            IntrusivePtr<bw::Ref> from(sender);
-            auto call = bw::CallFunc::create([this, from](bw::Node*) {
+            // Another sender is held until the delayed call, which may outlive the press;
+            // the button itself is alive whenever its own action runs (and holding it
+            // there would keep a removed button alive).
+            const bool bySelf = sender == static_cast<bw::Ref*>(this);
+            IntrusivePtr<bw::Ref> other(bySelf ? nullptr : sender);
+            auto call = bw::CallFunc::create([this, other, bySelf](bw::Node*) {
                 NodeCallback cb = callback;
-                if (cb) cb(from.get());
+                if (cb) cb(bySelf ? this : other.get());
             });
             runAction(bw::Sequence::create(bw::DelayTime::create(delayOnActivate), call));
         }

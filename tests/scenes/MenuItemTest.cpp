@@ -83,6 +83,12 @@ TEST_F(MenuItemTest, ADelayedActivationRunsLaterWithTheSenderOfThePress) {
         step(0.2f);
         ASSERT_EQ(senders.size(), c.callsAfter06) << c.delay;
         EXPECT_EQ(senders[0], pressedBy);
+
+        senders.clear();
+        item->activate();  // pressed by a finger: the button is its own sender
+        step(0.6f);
+        ASSERT_EQ(senders.size(), 1u);
+        EXPECT_EQ(senders[0], item.get());
     }
 }
 
@@ -206,9 +212,11 @@ TEST_F(CooldownTest, ChargesThenTogglesBetweenIdleAndSelectedFiringEachTime) {
     item->activate();
     EXPECT_TRUE(senders.empty()) << "a press while filling does nothing";
 
+    EXPECT_EQ(item->getImageNormal(), "images/plain.png");
     step(0.6f);
     EXPECT_EQ(item->getStateId(), MenuItemCooldown::kIdle);
     EXPECT_FALSE(item->getFillBar()->isVisible());
+    EXPECT_EQ(item->getImageNormal(), "images::button.png") << "the charged picture";
     item->activate();
     EXPECT_EQ(item->getStateId(), MenuItemCooldown::kSelected);
     item->activate();
