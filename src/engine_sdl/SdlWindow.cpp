@@ -125,7 +125,8 @@ void SdlWindow::run() {
                     int mx = 0, my = 0;
                     SDL_GetMouseState(&mx, &my);
                     // Away from the user zooms in, whatever the system's scrolling direction.
-                    const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                    const int turned = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                    const float notches = static_cast<float>(turned);
                     input.injectFrameWheel(notches, framePoint(_impl->window, _impl->sdl, mx, my));
                     break;
                 }
