@@ -120,6 +120,33 @@ TEST_F(ScrollerTest, FingersThatMetDoNotDivideByZero) {
     EXPECT_TRUE(std::isfinite(s->getScrollPosition().x) && std::isfinite(s->getScrollPosition().y));
 }
 
+TEST_F(ScrollerTest, AnOwnerForwardingInjectedTouchesPinchesAndPans) {
+    auto s = scroller({4000, 2000});
+    s->setScrollPosition({-1000, -500});
+    auto scene = run(s.get());
+    auto listener = bw::EventListenerTouchAllAtOnce::create();
+    std::vector<bool> reports;
+    listener->onTouchesBegan = [&](const std::vector<bw::Touch*>& t, bw::Event*) { s->touchesBegan(t); };
+    listener->onTouchesMoved = [&](const std::vector<bw::Touch*>& t, bw::Event*) { s->touchesMoved(t); };
+    listener->onTouchesEnded = [&](const std::vector<bw::Touch*>& t, bw::Event*) {
+        reports.push_back(s->touchesEnded(t));
+    };
+    auto& input = bw::Director::instance().getEventDispatcher();
+    input.addEventListenerWithFixedPriority(listener.get(), 1);
+
+    input.injectTouchesBegan({{1, {400, 400}}, {2, {600, 400}}});
+    input.injectTouchesMoved({{1, {300, 400}}, {2, {700, 400}}});
+    EXPECT_FLOAT_EQ(s->getTargetScale(), 2);
+    input.injectTouchesEnded({{2, {700, 400}}});
+    const bw::Vec2 before = s->getScrollPosition();
+    input.injectTouchesMoved({{1, {320, 410}}});
+    EXPECT_EQ(s->getScrollPosition(), before + bw::Vec2(20, 10));
+    input.injectTouchesEnded({{1, {320, 410}}});
+    EXPECT_EQ(reports, (std::vector<bool>{true, true})) << "a zoom is no tap";
+    EXPECT_EQ(s->getState(), Scroller::kIdle);
+    input.removeEventListener(listener.get());
+}
+
 TEST_F(ScrollerTest, TheWheelZoomsAroundThePointer) {
     auto s = scroller({4000, 2000});
     s->setScrollPosition({-1000, -500});
