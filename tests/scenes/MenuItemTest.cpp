@@ -181,8 +181,8 @@ TEST_F(MenuItemTest, ATextButtonSitsOnItsBackgroundAndFires) {
     ASSERT_TRUE(item->getBG());
     EXPECT_EQ(item->getBG()->getOpacity(), 127);
     EXPECT_EQ(item->getBG()->getColor(), bw::Color3B(255, 0, 0));
-    EXPECT_FLOAT_EQ(item->getBG()->getScaleX() * 8, text.width) << "the 8-pixel square covers the text";
-    EXPECT_FLOAT_EQ(item->getBG()->getScaleY() * 8, text.height);
+    EXPECT_FLOAT_EQ(item->getBG()->getScaleX(), text.width) << "the one-pixel square covers the text";
+    EXPECT_FLOAT_EQ(item->getBG()->getScaleY(), text.height);
     item->activate();
     EXPECT_EQ(fired, 1);
 }
