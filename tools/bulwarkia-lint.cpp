@@ -2,7 +2,9 @@
 // loaders and prints one line per problem, then a summary.
 //   bulwarkia-lint PACKAGE_DIR [PATH...] [--define NAME=VALUE]... [--atlas PLIST=NAME]... [--verbose]
 // PATHs are relative to the package ("ini/dialogs/restart_app.xml"). Exit status: 0 when
-// nothing is wrong, 1 when something is, 2 for a wrong command line.
+// nothing is wrong, 1 when something is, 2 for a wrong command line or a PACKAGE_DIR that
+// is no package (a folder without "ini/" and "dat/").
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -55,6 +57,13 @@ int main(int argc, char** argv) {
         }
     }
     if (root.empty()) return usage();
+    // An empty report of nothing would read as a clean package.
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::path(root) / "ini", error) &&
+        !std::filesystem::is_directory(std::filesystem::path(root) / "dat", error)) {
+        std::cerr << "bulwarkia-lint: [" << root << "] is not a package: no ini/ or dat/ folder\n";
+        return 2;
+    }
 
     package = lint::Package(root);
     for (const auto& [name, value] : defines) package.defines[name] = value;

@@ -72,6 +72,16 @@ float laneDistance(const bw::Vec2& p, const RouteLane& lane) {
 bool drawLevel(int index, const std::string& outDir) {
     LevelData level = LevelLoader::load(index, GameMode::normal);
     if (!level.root) return false;
+    // The game plays such a level at the design size, but a picture of the wrong size
+    // would not match it: the level is not drawn until its size is mended.
+    if (const pugi::xml_attribute text = level.root.attribute("mapsize")) {
+        bw::Size size;
+        std::string why;
+        if (!LevelLoader::parseMapSize(text.value(), size, &why)) {
+            std::fprintf(stderr, "mapgen: level [%d]: mapsize [%s] %s, not drawn\n", index, text.value(), why.c_str());
+            return false;
+        }
+    }
     const int w = std::max(1, static_cast<int>(level.mapSize.width));
     const int h = std::max(1, static_cast<int>(level.mapSize.height));
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 3);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/BalanceRules.h"
 #include "core/GeometryUtils.h"
 #include "engine/Log.h"
 #include "storage/DataBase.h"
@@ -13,7 +14,7 @@ std::optional<BonusItemParams> readBonusItemParams(const std::string& itemName, 
 
 std::optional<BonusItemParams> readBonusItemParams(const std::string& itemName, const DataBase& database,
                                                    int playerLevel) {
-    if (!database.isExist(itemName, "maxlevel", 0)) {
+    if (!balanceValueUsable(database, itemName, "maxlevel", 0)) {
         bw::logf("bonus item [%s]: no maxlevel in the database, not dropped", itemName.c_str());
         return std::nullopt;
     }
@@ -22,9 +23,9 @@ std::optional<BonusItemParams> readBonusItemParams(const std::string& itemName, 
     const int level = std::max(0, std::min(playerLevel, maxLevel - 1));
 
     for (const char* field : {"count", "radiusforcreate", "damage", "radius", "interval"}) {
-        if (!database.isExist(itemName, field, level)) {
-            bw::logf("bonus item [%s]: no [%s] at level %d in the database, not dropped", itemName.c_str(), field,
-                     level);
+        if (!balanceValueUsable(database, itemName, field, level)) {
+            bw::logf("bonus item [%s]: no [%s] at level %d in the database, not dropped", itemName.c_str(),
+                     field, level);
             return std::nullopt;
         }
     }
@@ -41,7 +42,7 @@ std::optional<BonusItemParams> readBonusItemParams(const std::string& itemName, 
         return std::nullopt;
     }
     auto optional = [&](const char* field) -> std::optional<float> {
-        if (!database.isExist(itemName, field, level)) return std::nullopt;
+        if (!balanceValueUsable(database, itemName, field, level)) return std::nullopt;
         return database.get<float>(itemName, field, level);
     };
     item.velocityRate = optional("velocityrate");

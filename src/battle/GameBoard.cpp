@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "battle/Bullet.h"
+#include "battle/ContentLimits.h"
 #include "battle/CurrentBattle.h"
 #include "battle/Hero.h"
 #include "battle/LevelLoader.h"
@@ -240,6 +241,13 @@ bool GameBoard::checkWaveFinished() {
 }
 
 UnitPointer GameBoard::buildCreep(const std::string& name) {
+    // Splitting creeps and wave events multiply: the board stops them at a bound.
+    if (_units.size() >= contentLimits::kMaxBoardUnits) {
+        if (!_boardFullLogged)
+            bw::logf("creep [%s] not made: the board holds [%zu] units, the limit", name.c_str(), _units.size());
+        _boardFullLogged = true;
+        return nullptr;
+    }
     UnitPointer creep = UnitWithFadeEffects::create("ini/units", name + ".xml");
     if (!creep) bw::logf("creep [%s] cannot be built, skipped", name.c_str());
     return creep;

@@ -71,7 +71,8 @@ public:
     // A creep on explicit points, placed at `position` on them (split creeps).
     UnitPointer createCreep(const std::string& name, const RouteLane& lanePoints, const bw::Vec2& position,
                             unsigned cost, float rate);
-    // The creep's unit from "ini/units/<name>.xml"; null (logged) when it cannot be built.
+    // The creep's unit from "ini/units/<name>.xml"; null (logged) when it cannot be built
+    // or the board already holds kMaxBoardUnits units.
     UnitPointer buildCreep(const std::string& name);
     // True (and the screen told) when a wave has emitted its last creep and none is left.
     bool checkWaveFinished();
@@ -173,6 +174,7 @@ private:
     std::vector<UnitPointer> _units;
     // Insertion order, so that runs repeat exactly; the set only answers membership.
     std::vector<UnitPointer> _dyingUnits;
+    bool _boardFullLogged = false;  // the unit limit is logged once per board
     std::unordered_set<const Unit*> _dyingSet;
     UnitPointer _hero;
     UnitPointer _baseUnit;

@@ -6,13 +6,16 @@
 
 #include <pugixml.hpp>
 
+#include "battle/ContentLimits.h"
 #include "battle/LevelLoader.h"
 #include "battle/RouteChoice.h"
 #include "battle/RouteGeometry.h"
 #include "battle/Unit.h"
 #include "battle/UnitWithFadeEffects.h"
+#include "battle/WaveCheck.h"
 #include "battle/WaveGenerator.h"
 #include "battle/XmlAttributes.h"
+#include "core/Convert.h"
 #include "engine/Log.h"
 #include "storage/DataDoc.h"
 
@@ -23,6 +26,13 @@ public:
     explicit LevelChecker(std::vector<LevelFileIssue>& issues) : _issues(issues) {}
 
     void check(const pugi::xml_node& root) {
+        if (const pugi::xml_attribute size = root.attribute("mapsize")) {
+            bw::Size ignored;
+            std::string why;
+            if (!LevelLoader::parseMapSize(size.value(), ignored, &why))
+                add("", "mapsize [" + std::string(size.value()) + "] " + why);
+        }
+        readTowerCatalogue();
         checkRoutes(root.child("routes"));
         checkPlaces(root.child("towerplaces"));
         checkMode(root, "normal", "waves", true);
@@ -46,16 +56,34 @@ private:
             if (element.type() != pugi::node_element) continue;
             ++position;
             const std::string where = "routes/" + std::string(element.name()) + "[" + std::to_string(position) + "]";
+            if (std::string p = numberProblem(element, "name", true); !p.empty()) add(where, "route " + p);
             const int key = attrInt(element, "name", 0, "route");
             if (!seen.insert(key).second) {
                 add(where, "duplicate route index [" + std::to_string(key) + "], the route is ignored");
                 continue;
             }
             for (const char* lane : {"main", "left", "right"}) {
-                bool empty = true;
-                for (pugi::xml_node point : element.child(lane).children())
-                    if (point.type() == pugi::node_element) empty = false;
-                if (empty) add(where, "route [" + std::to_string(key) + "]: lane [" + lane + "] has no points");
+                const std::string prefix = "route [" + std::to_string(key) + "]: lane [" + lane + "]";
+                size_t points = 0;
+                for (pugi::xml_node point : element.child(lane).children()) {
+                    if (point.type() != pugi::node_element) continue;
+                    ++points;
+                    for (const char* name : {"x", "y", "radius"})
+                        if (std::string p = numberProblem(point, name, false); !p.empty())
+                            add(where, prefix + " point " + std::to_string(points - 1) + ": " + p);
+                    for (const char* name : {"trigger"})
+                        if (std::string p = numberProblem(point, name, true); !p.empty())
+                            add(where, prefix + " point " + std::to_string(points - 1) + ": " + p);
+                    if (std::string p = textProblem(point, "message"); !p.empty())
+                        add(where, prefix + " point " + std::to_string(points - 1) + ": " + p);
+                }
+                if (points == 0)
+                    add(where, prefix + " has no points");
+                else if (points == 1)
+                    add(where, prefix + " has one point: a creep on it has nowhere to walk");
+                else if (points > contentLimits::kMaxRoutePoints)
+                    add(where, prefix + " has " + std::to_string(points) + " points, over the limit of " +
+                                   std::to_string(contentLimits::kMaxRoutePoints));
             }
         }
         if (_routes.empty()) add("routes", "no routes");
@@ -77,6 +105,14 @@ private:
     }
 
     void checkPlaces(const pugi::xml_node& node) {
+        size_t position = 0;
+        for (pugi::xml_node element : node.children()) {
+            if (element.type() != pugi::node_element) continue;
+            const std::string where = "towerplaces/" + std::string(element.name()) + "[" + std::to_string(++position) + "]";
+            for (const char* name : {"x", "y", "radius"})
+                if (std::string p = numberProblem(element, name, false); !p.empty()) add(where, p);
+            if (std::string p = textProblem(element, "name"); !p.empty()) add(where, p);
+        }
         std::vector<TowerPlaseDef> places;
         LevelLoader::loadTowerPlaces(places, node);
         bool anyActive = false;
@@ -102,13 +138,30 @@ private:
         if (!params) params = root;
         const LevelModeParams mode = LevelLoader::loadLevelParams(params);
         const std::string where = params == root ? std::string("(root, for ") + paramsName + ")" : std::string(paramsName);
-        if (mode.star1 < 1)
+        // A malformed value is reported as such; the checks below would only see the
+        // default the loader falls back to.
+        bool starsRead = true, healthsRead = true;
+        for (const char* name : {"startscore", "healths", "star1", "star2", "star3"}) {
+            if (std::string p = numberProblem(params, name, true); !p.empty()) {
+                add(where, p);
+                if (std::string(name) == "healths") healthsRead = false;
+                else if (std::string(name) != "startscore") starsRead = false;
+            }
+        }
+        for (const char* name : {"rate", "wave_cooldown"})
+            if (std::string p = numberProblem(params, name, false); !p.empty()) add(where, p);
+        if (std::string p = textProblem(params, "exclude"); !p.empty()) add(where, p);
+        if (starsRead && mode.star1 < 1)
             add(where, "star1 [" + std::to_string(mode.star1) + "] below 1: a lost level would earn a star");
-        if (!(mode.star1 < mode.star2 && mode.star2 < mode.star3))
+        if (starsRead && !(mode.star1 < mode.star2 && mode.star2 < mode.star3))
             add(where, "star thresholds do not rise [" + std::to_string(mode.star1) + "," + std::to_string(mode.star2) + "," +
                            std::to_string(mode.star3) + "]");
-        if (mode.healths < 1)
+        if (healthsRead && mode.healths < 1)
             add(where, "healths [" + std::to_string(mode.healths) + "] below 1");
+        if (_towersKnown)
+            for (const std::string& tower : mode.exclude)
+                if (!_towers.count(tower))
+                    add(where, "exclude names tower [" + tower + "], which is not in the tower catalogue");
 
         const pugi::xml_node waves = root.child(wavesName);
         if (!waves) {
@@ -117,10 +170,28 @@ private:
         }
         if (!waves.attribute("defaultdelayonewave"))
             add(wavesName, "defaultdelayonewave not set");
+        else if (std::string p = numberProblem(waves, "defaultdelayonewave", false); !p.empty())
+            add(wavesName, p);
         int index = 0;
+        size_t queued = 0;
+        bool levelFull = false;
         for (pugi::xml_node node = waves.child("wave"); node; node = node.next_sibling()) {
             if (node.type() != pugi::node_element || attrBool(node, "dev", false)) continue;
-            checkWave(node, std::string(wavesName) + "/wave " + std::to_string(index++));
+            const std::string where = std::string(wavesName) + "/wave " + std::to_string(index++);
+            // Sizes are judged from the text first: a wave over a limit is not loaded.
+            size_t creeps = 0;
+            const std::vector<std::string> problems = waveProblems(node, creeps);
+            for (const std::string& problem : problems) add(where, problem);
+            if (!problems.empty() && creeps == 0) continue;
+            queued += creeps;
+            if (queued > static_cast<size_t>(contentLimits::kMaxCreepsPerLevel)) {
+                if (!levelFull)
+                    add(wavesName, "the waves queue more than " + std::to_string(contentLimits::kMaxCreepsPerLevel) +
+                                       " creeps (the limit per level) from " + where + " on");
+                levelFull = true;
+                continue;
+            }
+            checkWave(node, where);
         }
         if (index == 0) add(wavesName, "no waves");
     }
@@ -146,13 +217,27 @@ private:
                 if (reported.insert("build " + name).second) add(where, "creep [" + name + "] cannot be built");
                 continue;
             }
-            if (!chooseRoutePosition(_ordered, *layer, wave.routeIndexes[k]) &&
+            const int routeIndex = wave.routeIndexes[k];
+            if ((routeIndex < 0 || static_cast<size_t>(routeIndex) >= _ordered.size()) &&
+                reported.insert("index " + std::to_string(routeIndex)).second)
+                add(where, "routeindex [" + std::to_string(routeIndex) + "] names no route (the level has " +
+                               std::to_string(_ordered.size()) + "): creeps take any route of their layer");
+            if (!chooseRoutePosition(_ordered, *layer, routeIndex) &&
                 reported.insert("route " + name).second)
                 add(where, "no route of layer [" + std::string(unitLayerToStr(*layer)) + "] for creep [" + name + "]");
         }
     }
 
     void checkUnits(const pugi::xml_node& node, const char* listName) {
+        for (pugi::xml_node element : node.children()) {
+            if (element.type() != pugi::node_element) continue;
+            const std::string who = "unit [" + std::string(element.attribute("name").value()).substr(0, 64) + "]: ";
+            if (std::string p = numberProblem(element, "routeindex", true); !p.empty()) add(listName, who + p);
+            else if (element.attribute("routeindex") && strToInt(element.attribute("routeindex").value()) < 0)
+                add(listName, who + "routeindex [" + element.attribute("routeindex").value() + "] is negative");
+            if (std::string p = numberProblem(element, "delay", false); !p.empty()) add(listName, who + p);
+            if (std::string p = textProblem(element, "name"); !p.empty()) add(listName, who + p);
+        }
         std::vector<LevelUnitDef> units;
         LevelLoader::loadUnits(units, node, _routes);
         for (const LevelUnitDef& def : units) {
@@ -161,6 +246,13 @@ private:
             if (def.routeIndex && !_routes.count(static_cast<int>(*def.routeIndex)))
                 add(listName, "unit [" + def.name + "] names no route [" + std::to_string(*def.routeIndex) + "]");
         }
+    }
+
+    void readTowerCatalogue() {
+        XmlDocPointer doc = loadDoc("", "ini/towers.xml");
+        const pugi::xml_node root = doc ? doc->document_element() : pugi::xml_node();
+        _towersKnown = bool(root);
+        for (pugi::xml_node tower : root.children("tower")) _towers.insert(tower.attribute("name").value());
     }
 
     // The creep's layer as built (which also proves it can be built); none when it cannot.
@@ -178,6 +270,8 @@ private:
     std::map<int, TripleRoute> _routes;
     std::vector<TripleRoute> _ordered;
     std::map<std::string, std::optional<UnitLayer>> _creeps;
+    std::set<std::string> _towers;  // the tower catalogue's kinds
+    bool _towersKnown = false;      // the package has a catalogue to compare with
 };
 
 }  // namespace

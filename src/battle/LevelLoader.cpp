@@ -1,7 +1,7 @@
 #include "battle/LevelLoader.h"
 
-
 #include "battle/Collection.h"
+#include "battle/ContentLimits.h"
 #include "battle/ScoreCounter.h"
 #include "battle/XmlAttributes.h"
 #include "core/Convert.h"
@@ -12,21 +12,27 @@ namespace {
 
 constexpr const char* kContext = "level";
 
-// "WxH" with two positive numbers.
-bool parseMapSize(const std::string& text, bw::Size& size) {
+}  // namespace
+
+bool LevelLoader::parseMapSize(const std::string& text, bw::Size& size, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
     const size_t x = text.find('x');
-    if (x == std::string::npos) return false;
+    if (x == std::string::npos) return fail("is not WxH");
     const std::string w = text.substr(0, x), h = text.substr(x + 1);
     if (!isNumberText(w.c_str()) || !isNumberText(h.c_str()) || w.find("..") != std::string::npos ||
         h.find("..") != std::string::npos)
-        return false;
+        return fail("is not two numbers");
     const float width = strToFloat(w), height = strToFloat(h);
-    if (!(width > 0) || !(height > 0)) return false;
+    if (!(width > 0) || !(height > 0)) return fail("is not positive");
+    if (width > contentLimits::kMaxMapSide || height > contentLimits::kMaxMapSide)
+        return fail("is over the limit of " + std::to_string(static_cast<int>(contentLimits::kMaxMapSide)) +
+                    " per side");
     size = bw::Size(width, height);
     return true;
 }
-
-}  // namespace
 
 std::string LevelLoader::levelFilePath(int levelIndex) {
     const std::string base = "ini/maps/map" + std::to_string(levelIndex);
@@ -76,10 +82,11 @@ LevelData LevelLoader::loadDocument(XmlDocPointer doc, const std::string& path, 
     const pugi::xml_attribute mapSize = root.attribute("mapsize");
     if (mapSize) {
         bw::Size size;
-        if (parseMapSize(mapSize.value(), size))
+        std::string why;
+        if (parseMapSize(mapSize.value(), size, &why))
             level.mapSize = size;
         else
-            bw::logf("level [%s]: malformed mapsize [%s], %gx%g used", path.c_str(), mapSize.value(),
+            bw::logf("level [%s]: mapsize [%s] %s, %gx%g used", path.c_str(), mapSize.value(), why.c_str(),
                      static_cast<double>(level.mapSize.width), static_cast<double>(level.mapSize.height));
     }
     level.mapSize.width *= designScale;
@@ -95,7 +102,7 @@ LevelModeParams LevelLoader::loadLevelParams(const pugi::xml_node& node) {
     params.star2 = attrInt(node, "star2", 0, kContext);
     params.star3 = attrInt(node, "star3", 0, kContext);
     std::vector<std::string> exclude;
-    split(exclude, node.attribute("exclude").value(), ',');
+    split(exclude, attrText(node, "exclude", kContext), ',');
     for (const auto& name : exclude)
         if (!name.empty()) params.exclude.push_back(name);
     params.rate = attrFloat(node, "rate", 1.0f, kContext);
@@ -122,11 +129,16 @@ void LevelLoader::loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml
 void LevelLoader::loadRoute(RouteLane& lane, const pugi::xml_node& node, float designScale) {
     for (pugi::xml_node element : node.children()) {
         if (element.type() != pugi::node_element) continue;
+        if (lane.size() >= contentLimits::kMaxRoutePoints) {
+            bw::logf("route lane [%s]: more than [%zu] points, the rest are dropped", node.name(),
+                     contentLimits::kMaxRoutePoints);
+            break;
+        }
         RoutePoint point(attrFloat(element, "x", 0.0f, "route point") * designScale,
                          attrFloat(element, "y", 0.0f, "route point") * designScale);
         point.trigger = attrInt(element, "trigger", 0, "route point");
         point.radius = attrFloat(element, "radius", 0.0f, "route point");
-        point.message = element.attribute("message").value();
+        point.message = attrText(element, "message", "route point");
         point.dynamic = attrBool(element, "dynamic", false);
         lane.push_back(std::move(point));
     }
@@ -140,7 +152,7 @@ void LevelLoader::loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi
                                   attrFloat(element, "y", 0.0f, "tower place") * designScale);
         place.active = attrBool(element, "active", false);
         place.rateRadius = attrFloat(element, "radius", 1.0f, "tower place");
-        place.name = element.attribute("name").value();
+        place.name = attrText(element, "name", "tower place");
         places.push_back(std::move(place));
     }
 }
@@ -150,7 +162,7 @@ void LevelLoader::loadUnits(std::vector<LevelUnitDef>& units, const pugi::xml_no
     for (pugi::xml_node element : node.children()) {
         if (element.type() != pugi::node_element) continue;
         LevelUnitDef unit;
-        unit.name = element.attribute("name").value();
+        unit.name = attrText(element, "name", "level unit");
         unit.delay = attrFloat(element, "delay", 0.0f, "level unit");
         if (const pugi::xml_attribute route = element.attribute("routeindex")) {
             const char* text = route.value();

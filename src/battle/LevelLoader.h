@@ -23,6 +23,10 @@ public:
     static LevelData loadDocument(XmlDocPointer doc, const std::string& path, int levelIndex, GameMode mode,
                                   float designScale = 1.0f);
 
+    // "WxH" with two positive numbers of at most kMaxMapSide; false with `why` saying
+    // what is wrong ("is not WxH", "is over the limit of 4096 per side"...).
+    static bool parseMapSize(const std::string& text, bw::Size& size, std::string* why = nullptr);
+
     // The readers used by load().
     static LevelModeParams loadLevelParams(const pugi::xml_node& node);
     // Routes by their "name" key; a key seen before is logged and the later route ignored.

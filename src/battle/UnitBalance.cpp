@@ -1,6 +1,7 @@
 // Balance database overrides and gear factors of a unit.
 #include <string>
 
+#include "battle/BalanceRules.h"
 #include "battle/Unit.h"
 #include "engine/Log.h"
 #include "progression/TowerEquipment.h"
@@ -12,7 +13,8 @@ void Unit::applyParamsFromBase(const DataBase& base) {
     if (_type == UnitType::tower) {
         const std::string& table = getName();
         const int row = static_cast<int>(_level) - 1;
-        auto has = [&](const char* field) { return base.isExist(table, field, row); };
+        // A refused value (logged) leaves the description's value in place.
+        auto has = [&](const char* field) { return balanceValueUsable(base, table, field, row); };
         auto value = [&](const char* field) { return base.get<float>(table, field, row); };
         if (has("fightdelay")) setShotDelay(value("fightdelay"));
         if (has("charge_volume")) setChargeVolume(base.get<int>(table, "charge_volume", row));
@@ -35,11 +37,13 @@ void Unit::applyParamsFromBase(const DataBase& base) {
     }
 
     if (_type == UnitType::creep) {
-        static const std::string table = "creeps";
+        static const std::string table = kCreepBalanceTable;
         const std::string& name = getName();
-        if (!base.isExist(table, name, 0)) return;
+        if (!balanceValueUsable(base, table, name, 0)) return;
         const int row = base.get<int>(table, name, 0);
-        auto has = [&](const char* field) { return base.isExist(table, field, row); };
+        // NaN health or velocity 0 would keep the battle from ending: a refused value
+        // (logged) leaves the description's value in place.
+        auto has = [&](const char* field) { return balanceValueUsable(base, table, field, row); };
         auto value = [&](const char* field) { return base.get<float>(table, field, row); };
         if (has("health")) {
             _defaultHealth = _health = value("health");

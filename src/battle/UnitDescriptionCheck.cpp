@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "battle/ContentLimits.h"
+#include "battle/WaveCheck.h"
 #include "battle/XmlAttributes.h"
 #include "core/Convert.h"
 
@@ -35,11 +37,61 @@ public:
         checkMachine();
         checkTowerFile();
         checkProjectile();
+        checkVelocity();
+        checkEvents(_root);
         return std::move(_issues);
     }
 
 private:
     void issue(const std::string& message) { _issues.push_back({_path, message}); }
+
+    // A creep that does not move never reaches the end of its route, and a battle waits
+    // for every creep to be gone.
+    void checkVelocity() {
+        if (std::string(_root.attribute("unittype").as_string()) != "creep") return;
+        const pugi::xml_attribute velocity = _root.attribute("velocity");
+        if (!velocity) return;
+        if (std::string p = numberProblem(_root, "velocity", false); !p.empty()) {
+            issue(p);
+            return;
+        }
+        if (!(strToFloat(velocity.value()) > 0))
+            issue("creep velocity [" + std::string(velocity.value()) +
+                  "] is not above 0: it never reaches the end of its route");
+    }
+
+    // Units made by events: a "createunit" list and a "wavegenerator" wave within the
+    // limits, judged from the text.
+    void checkEvents(const pugi::xml_node& root) {
+        // Walked without recursion: nesting depth is the file's to choose.
+        std::vector<pugi::xml_node> pending{root};
+        while (!pending.empty()) {
+            const pugi::xml_node node = pending.back();
+            pending.pop_back();
+            for (pugi::xml_node child : node.children()) {
+                if (child.type() != pugi::node_element) continue;
+                const std::string name = child.name();
+                if (name == "createunit") {
+                    std::vector<std::string> units;
+                    split(units, child.attribute("units").value(), ',');
+                    size_t named = 0;
+                    for (const std::string& unit : units)
+                        if (unit.find_first_not_of(" \t\r\n") != std::string::npos) ++named;
+                    if (named > contentLimits::kMaxUnitsPerEvent)
+                        issue("createunit makes " + std::to_string(named) + " units, over the limit of " +
+                              std::to_string(contentLimits::kMaxUnitsPerEvent));
+                } else if (name == "wavegenerator") {
+                    for (pugi::xml_node wave : child.children("wave")) {
+                        size_t creeps = 0;
+                        for (const std::string& problem : waveProblems(wave, creeps))
+                            issue("wavegenerator: " + problem);
+                    }
+                    continue;
+                }
+                pending.push_back(child);
+            }
+        }
+    }
 
     void readTransitions() {
         const pugi::xml_node machine = _root.child("machine_unit");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/ContentLimits.h"
 #include "battle/XmlAttributes.h"
 #include "engine/Log.h"
 #include "scenes/xmlLoader.h"
@@ -51,25 +52,47 @@ void WaveGenerator::reset() {
 void WaveGenerator::load(const pugi::xml_node& listNode) {
     _defaultDelay = attrFloat(listNode, "defaultdelayonewave", 0.0f, "waves");
     int index = 0;
+    size_t queued = 0;
+    for (const WaveInfo& wave : _waves) queued += wave.size();
     for (pugi::xml_node node = listNode.child("wave"); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) continue;
         if (attrBool(node, "dev", false)) continue;
         _waves.emplace_back();
         _waves.back().index = index++;
-        loadWave(_waves.back(), node);
+        // What the level has room for after the waves before this one.
+        const size_t levelLimit = static_cast<size_t>(contentLimits::kMaxCreepsPerLevel);
+        const size_t room = levelLimit - std::min(queued, levelLimit);
+        loadWave(_waves.back(), node, std::min(room, static_cast<size_t>(contentLimits::kMaxCreepsPerWave)));
+        queued += _waves.back().size();
     }
 }
 
 void WaveGenerator::loadWave(WaveInfo& wave, const pugi::xml_node& node) {
+    loadWave(wave, node, static_cast<size_t>(contentLimits::kMaxCreepsPerWave));
+}
+
+void WaveGenerator::loadWave(WaveInfo& wave, const pugi::xml_node& node, size_t capacity) {
     wave.type = strToUnitLayer(node.attribute("routetype").value());
-    const std::string name = node.attribute("name").value();
+    const std::string name = attrText(node, "name", kContext);
     const float healthRate = attrFloat(node, "healthrate", 0.0f, kContext);
     const float score = attrFloat(node, "score", 0.0f, kContext);
     const float delay = attrFloat(node, "delay", 0.0f, kContext);
     const RouteSubType lane = strToRouteSubType(node.attribute("routesubtype").value());
     const int routeIndex = attrInt(node, "routeindex", 0, kContext);
     int count = attrInt(node, "count", 0, kContext);
-    const std::string templatePath = node.attribute("template").value();
+    const std::string templatePath = attrText(node, "template", kContext);
+    // Room left in this wave; checked before every creep so that no size in the file is
+    // ever acted on beyond the limits.
+    const size_t limit = wave.size() + capacity;
+    bool dropped = false;
+    auto hasRoom = [&]() {
+        if (wave.size() < limit) return true;
+        if (!dropped)
+            bw::logf("wave %d: more than [%zu] creeps, the rest are dropped (at most %d per wave, %d per level)",
+                     wave.index, capacity, contentLimits::kMaxCreepsPerWave, contentLimits::kMaxCreepsPerLevel);
+        dropped = true;
+        return false;
+    };
 
     if (!templatePath.empty()) {
         WaveOverlay overlay;
@@ -78,20 +101,31 @@ void WaveGenerator::loadWave(WaveInfo& wave, const pugi::xml_node& node) {
         overlay.score = score;
         overlay.routeIndex = routeIndex;
         overlay.count = std::max(count, 1);
+        if (overlay.count > contentLimits::kMaxTemplateRepeats) {
+            bw::logf("wave %d: template repeated [%d] times, over the limit of %d; %d used", wave.index,
+                     overlay.count, contentLimits::kMaxTemplateRepeats, contentLimits::kMaxTemplateRepeats);
+            overlay.count = contentLimits::kMaxTemplateRepeats;
+        }
         overlay.name = name;
-        loadWaveFromTemplate(wave, overlay, templatePath);
+        loadWaveFromTemplate(wave, overlay, templatePath, hasRoom);
     } else if (count != 0) {
         // A negative count would never end the repetition: the wave gets no creeps.
         if (count < 0) {
             bw::logf("wave %d: negative creep count [%d], the wave has no creeps", wave.index, count);
             count = 0;
         }
-        for (int k = 0; k < count; ++k)
+        if (count > contentLimits::kMaxCreepsPerWave) {
+            bw::logf("wave %d: creep count [%d] over the limit of %d; %d used", wave.index, count,
+                     contentLimits::kMaxCreepsPerWave, contentLimits::kMaxCreepsPerWave);
+            count = contentLimits::kMaxCreepsPerWave;
+        }
+        for (int k = 0; k < count && hasRoom(); ++k)
             wave.append(name, k == 0 ? 0.0f : delay, scoreFromFloat(score), lane, routeIndex, healthRate);
     } else {
         for (pugi::xml_node creep : node.children()) {
             if (creep.type() != pugi::node_element) continue;
-            std::string creepName = creep.attribute("name").value();
+            if (!hasRoom()) break;
+            std::string creepName = attrText(creep, "name", kContext);
             float creepRate = attrFloat(creep, "healthrate", 0.0f, kContext);
             const int creepScore = attrInt(creep, "score", 0, kContext);
             float creepDelay = attrFloat(creep, "delay", 0.0f, kContext);
@@ -110,7 +144,8 @@ void WaveGenerator::loadWave(WaveInfo& wave, const pugi::xml_node& node) {
     bw::logf("wave duration [%f]", wave.duration());
 }
 
-void WaveGenerator::loadWaveFromTemplate(WaveInfo& wave, const WaveOverlay& overlay, const std::string& path) {
+void WaveGenerator::loadWaveFromTemplate(WaveInfo& wave, const WaveOverlay& overlay, const std::string& path,
+                                         const std::function<bool()>& hasRoom) {
     const xmlLoader::XmlDoc doc = readTemplate(path);
     const pugi::xml_node root = doc->document_element();
     if (!root) return;  // logged by the cache; the wave has no creeps
@@ -119,7 +154,8 @@ void WaveGenerator::loadWaveFromTemplate(WaveInfo& wave, const WaveOverlay& over
         bool first = true;
         for (pugi::xml_node creep : root.children()) {
             if (creep.type() != pugi::node_element) continue;
-            std::string name = creep.attribute("name").value();
+            if (!hasRoom()) return;
+            std::string name = attrText(creep, "name", context.c_str());
             float healthRate = attrFloat(creep, "healthrate", 0.0f, context.c_str());
             unsigned score = scoreFromFloat(static_cast<float>(attrInt(creep, "score", 0, context.c_str())));
             float delay = attrFloat(creep, "delay", 0.0f, context.c_str());

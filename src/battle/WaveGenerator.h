@@ -65,7 +65,9 @@ public:
     // clear() plus the listeners and the running flag: the state of a new process.
     void reset();
 
-    // Reads one wave element into `wave` (also used by node events).
+    // Reads one wave element into `wave` (also used by node events); at most
+    // kMaxCreepsPerWave creeps and kMaxTemplateRepeats template repetitions, the rest
+    // logged and dropped.
     void loadWave(WaveInfo& wave, const pugi::xml_node& node);
     // Advances `wave`'s timer; emits at most one creep.
     void dispatch(WaveInfo& wave, float dt);
@@ -88,7 +90,10 @@ private:
     friend class Singlton<WaveGenerator>;
     WaveGenerator() = default;
 
-    void loadWaveFromTemplate(WaveInfo& wave, const WaveOverlay& overlay, const std::string& path);
+    // The same with at most `capacity` creeps more in `wave` (what the level has room for).
+    void loadWave(WaveInfo& wave, const pugi::xml_node& node, size_t capacity);
+    void loadWaveFromTemplate(WaveInfo& wave, const WaveOverlay& overlay, const std::string& path,
+                              const std::function<bool()>& hasRoom);
     void generateCreep(WaveInfo& wave);
     void onStartWave(WaveInfo& wave);
     void onFinishWave();

@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
+#include "battle/ContentLimits.h"
 #include "core/Convert.h"
 #include "engine/Log.h"
 
@@ -25,7 +27,9 @@ bool isPlainNumber(const char* begin, const char* end) {
     if (begin == end) return false;
     double value = 0;
     auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+    // Beyond float the game would read infinity: as bad as "inf" itself.
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value) &&
+           std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
 bool isNumberRange(const char* begin, const char* end) {
@@ -75,6 +79,15 @@ int attrInt(const pugi::xml_node& element, const char* name, int fallback, const
         return fallback;
     }
     return strToInt(text);
+}
+
+std::string attrText(const pugi::xml_node& element, const char* name, const char* context) {
+    const char* text = element.attribute(name).value();
+    const size_t length = std::strlen(text);
+    if (length <= contentLimits::kMaxTextLength) return text;
+    bw::logf("%s: text [%.32s...] of %zu bytes in attribute [%s] over the limit of %zu, ignored", context, text,
+             length, name, contentLimits::kMaxTextLength);
+    return std::string();
 }
 
 bool attrBool(const pugi::xml_node& element, const char* name, bool fallback) {

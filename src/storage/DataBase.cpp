@@ -5,10 +5,7 @@
 #include "engine/Log.h"
 #include "storage/DataDoc.h"
 
-namespace {
-
-// Values are separated by any run of whitespace; decimal commas count as points.
-std::vector<std::string> splitValues(std::string text) {
+std::vector<std::string> DataBase::splitValues(std::string text) {
     std::replace(text.begin(), text.end(), ',', '.');
     std::vector<std::string> values;
     size_t i = 0;
@@ -23,8 +20,6 @@ std::vector<std::string> splitValues(std::string text) {
     }
     return values;
 }
-
-}  // namespace
 
 void DataBase::onCreate() { load("ini/database.xml"); }
 

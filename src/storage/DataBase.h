@@ -43,6 +43,10 @@ public:
             return strTo<T>(*text);
         }
     }
+    // A field's text as its values: separated by any run of whitespace, decimal commas
+    // read as points.
+    static std::vector<std::string> splitValues(std::string text);
+
     // The number of values of a field (0 when it does not exist).
     int max(const std::string& section, const std::string& field) const;
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/lint/DatabaseChecker.h"
 #include "app/lint/DescriptionChecker.h"
 #include "app/lint/LanguageChecker.h"
 #include "app/lint/ScriptChecker.h"
@@ -33,6 +34,7 @@ void registerBuiltinCheckers(CheckerRegistry& registry) {
     registry.add(std::make_unique<LevelChecker>());
     registry.add(std::make_unique<LanguageChecker>());
     registry.add(std::make_unique<ScriptChecker>());
+    registry.add(std::make_unique<DatabaseChecker>());
 }
 
 Summary checkPackage(const CheckerRegistry& registry, const Package& package, const std::vector<std::string>& named,

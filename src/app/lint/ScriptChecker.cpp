@@ -55,12 +55,9 @@ void ScriptChecker::check(const Package& package, const std::string& file, Repor
     std::ifstream in(package.fullPath(file), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    std::string error;
-    const std::optional<SimScript> script = parseSimScript(text.str(), error);
-    if (!script) {
-        report.add({file, "", error});
-        return;
-    }
+    std::vector<std::string> errors;
+    const SimScript script = parseSimScriptLines(text.str(), errors);
+    for (const std::string& error : errors) report.add({file, "", error});
     const int level = levelOf(file);
     const int places = placesOfLevel(package, level);
     if (places < 0) {
@@ -68,7 +65,7 @@ void ScriptChecker::check(const Package& package, const std::string& file, Repor
         return;
     }
     const std::set<std::string> kinds = towerKinds(package);
-    for (const SimAction& action : script->actions) {
+    for (const SimAction& action : script.actions) {
         const std::string where = "line " + std::to_string(action.line);
         if (takesPlace(action.kind) && (action.place < 0 || action.place >= places))
             report.add({file, where,

@@ -1,10 +1,12 @@
 #include "battle/events/EventCreateUnit.h"
 
+#include "battle/ContentLimits.h"
 #include "battle/Unit.h"
 #include "battle/events/BoardEventHost.h"
 #include "battle/events/EventParamText.h"
 #include "core/Convert.h"
 #include "core/GeometryUtils.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 
 namespace {
@@ -24,7 +26,18 @@ void EventCreateUnit::setParam(const std::string& name, const std::string& value
         for (const std::string& entry : names) {
             // "a,,b" names no creep between the commas.
             const std::string unit = trimmed(entry);
-            if (!unit.empty()) _units.push_back(unit);
+            if (unit.empty()) continue;
+            if (_units.size() >= contentLimits::kMaxUnitsPerEvent) {
+                bw::logf("createunit: more than [%zu] units, [%s] and the rest are dropped",
+                         contentLimits::kMaxUnitsPerEvent, unit.substr(0, 64).c_str());
+                break;
+            }
+            if (unit.size() > contentLimits::kMaxTextLength) {
+                bw::logf("createunit: unit name [%.32s...] of %zu bytes over the limit of %zu, dropped", unit.c_str(),
+                         unit.size(), contentLimits::kMaxTextLength);
+                continue;
+            }
+            _units.push_back(unit);
         }
     } else if (name == "radius") {
         readEventFloat("createunit", name, value, _radius);

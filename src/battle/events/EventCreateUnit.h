@@ -10,7 +10,8 @@
 class EventCreateUnit : public EventBase {
 public:
     void execute(NodeExt* owner) override;
-    // "units" (comma-separated creep names, appended), "radius".
+    // "units" (comma-separated creep names, appended; at most kMaxUnitsPerEvent in all,
+    // the rest logged and dropped), "radius".
     void setParam(const std::string& name, const std::string& value) override;
     std::string getParam(const std::string&) override { return std::string(); }
 

@@ -62,7 +62,50 @@ std::string SimAction::text() const {
     return out;
 }
 
-std::optional<SimScript> parseSimScript(const std::string& text, std::string& error) {
+namespace {
+
+// One line's action; false with `why` when the line does not parse.
+bool parseAction(const std::vector<std::string>& words, SimAction& action, std::string& why) {
+    auto fail = [&](const std::string& reason) {
+        why = reason;
+        return false;
+    };
+    if (!parseTime(words[0], action.time)) return fail("the time is not a number of seconds");
+    if (words.size() < 2) return fail("no action");
+    const std::string& verb = words[1];
+    size_t expected = 3;
+    if (verb == "wave") {
+        action.kind = SimAction::wave;
+        expected = 2;
+    } else if (verb == "build") {
+        action.kind = SimAction::build;
+        expected = 4;
+    } else if (verb == "upgrade") {
+        action.kind = SimAction::upgrade;
+    } else if (verb == "sell") {
+        action.kind = SimAction::sell;
+    } else if (verb == "dig") {
+        action.kind = SimAction::dig;
+    } else if (verb == "hero") {
+        action.kind = SimAction::hero;
+        expected = 4;
+    } else {
+        return fail("unknown action");
+    }
+    if (words.size() != expected) return fail("wrong number of arguments for " + verb);
+    if (action.kind == SimAction::hero) {
+        if (!parseCoordinate(words[2], action.x) || !parseCoordinate(words[3], action.y))
+            return fail("the hero's point is not two numbers");
+    } else if (expected >= 3 && !parsePlace(words[2], action.place)) {
+        return fail("the place is not an index");
+    }
+    if (action.kind == SimAction::build) action.tower = words[3];
+    return true;
+}
+
+}  // namespace
+
+SimScript parseSimScriptLines(const std::string& text, std::vector<std::string>& errors) {
     SimScript script;
     std::istringstream in(text);
     std::string raw;
@@ -75,45 +118,26 @@ std::optional<SimScript> parseSimScript(const std::string& text, std::string& er
         for (std::string word; line >> word;) words.push_back(word);
         if (words.empty()) continue;
 
-        auto fail = [&](const std::string& why) {
-            error = "script line " + std::to_string(number) + ": " + why + " [" + raw + "]";
-            return std::nullopt;
-        };
         SimAction action;
         action.line = number;
-        if (!parseTime(words[0], action.time)) return fail("the time is not a number of seconds");
-        if (words.size() < 2) return fail("no action");
-        const std::string& verb = words[1];
-        size_t expected = 3;
-        if (verb == "wave") {
-            action.kind = SimAction::wave;
-            expected = 2;
-        } else if (verb == "build") {
-            action.kind = SimAction::build;
-            expected = 4;
-        } else if (verb == "upgrade") {
-            action.kind = SimAction::upgrade;
-        } else if (verb == "sell") {
-            action.kind = SimAction::sell;
-        } else if (verb == "dig") {
-            action.kind = SimAction::dig;
-        } else if (verb == "hero") {
-            action.kind = SimAction::hero;
-            expected = 4;
-        } else {
-            return fail("unknown action");
+        std::string why;
+        if (!parseAction(words, action, why)) {
+            errors.push_back("script line " + std::to_string(number) + ": " + why + " [" + raw + "]");
+            continue;
         }
-        if (words.size() != expected) return fail("wrong number of arguments for " + verb);
-        if (action.kind == SimAction::hero) {
-            if (!parseCoordinate(words[2], action.x) || !parseCoordinate(words[3], action.y))
-                return fail("the hero's point is not two numbers");
-        } else if (expected >= 3 && !parsePlace(words[2], action.place)) {
-            return fail("the place is not an index");
-        }
-        if (action.kind == SimAction::build) action.tower = words[3];
         script.actions.push_back(std::move(action));
     }
     std::stable_sort(script.actions.begin(), script.actions.end(),
                      [](const SimAction& a, const SimAction& b) { return a.time < b.time; });
+    return script;
+}
+
+std::optional<SimScript> parseSimScript(const std::string& text, std::string& error) {
+    std::vector<std::string> errors;
+    SimScript script = parseSimScriptLines(text, errors);
+    if (!errors.empty()) {
+        error = errors.front();
+        return std::nullopt;
+    }
     return script;
 }

@@ -26,5 +26,8 @@ struct SimScript {
     std::vector<SimAction> actions;  // by time; equal times keep the file's order
 };
 
-// The script, or none with `error` naming the line and what is wrong with it.
+// The script, or none with `error` naming the first bad line and what is wrong with it.
 std::optional<SimScript> parseSimScript(const std::string& text, std::string& error);
+// Every line that parses, and one message in `errors` for each line that does not (for
+// the content checker, which reports them all).
+SimScript parseSimScriptLines(const std::string& text, std::vector<std::string>& errors);
