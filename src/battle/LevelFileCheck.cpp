@@ -204,13 +204,15 @@ private:
             return;
         }
         std::set<std::string> reported;
+        // A malformed rate is reported as such (waveProblems); its fallback is no news.
+        if (!numberProblem(node, "healthrate", false).empty()) reported.insert("rates");
         for (size_t k = 0; k < wave.size(); ++k) {
             const std::string& name = wave.names[k];
             if (name.empty()) {
-                add(where, "creep " + std::to_string(k) + " has no name");
+                if (reported.insert("no name").second) add(where, "creep " + std::to_string(k) + " has no name");
                 continue;
             }
-            if (!(wave.healthRates[k] > 0) && reported.insert("rate " + name).second)
+            if (!(wave.healthRates[k] > 0) && !reported.count("rates") && reported.insert("rate " + name).second)
                 add(where, "healthrate not set for creep [" + name + "]: it would have no health");
             const std::optional<UnitLayer> layer = creepLayer(name);
             if (!layer) {
