@@ -96,7 +96,8 @@ bool balanceValueUsable(const DataBase& base, const std::string& section, const 
     const std::string text = base.get<std::string>(section, field, index);
     const std::string problem = balanceValueProblem(section, field, text);
     if (problem.empty()) return true;
-    bw::logf("DataBase: value [%s] of [%s/%s/%d] %s, not used", text.c_str(), section.c_str(), field.c_str(), index,
-             problem.c_str());
+    if (base.firstReport(section + "/" + field + "/" + std::to_string(index)))
+        bw::logf("DataBase: value [%s] of [%s/%s/%d] %s, not used", text.c_str(), section.c_str(), field.c_str(),
+                 index, problem.c_str());
     return false;
 }

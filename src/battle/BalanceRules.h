@@ -16,5 +16,5 @@ constexpr const char* kCreepBalanceTable = "creeps";
 std::string balanceValueProblem(const std::string& section, const std::string& field, const std::string& text);
 
 // True when value `index` of `section`/`field` exists and is accepted; a refused value
-// logs one line naming it.
+// logs one line naming it (once per table).
 bool balanceValueUsable(const DataBase& base, const std::string& section, const std::string& field, int index);

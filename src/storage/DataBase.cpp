@@ -31,6 +31,7 @@ void DataBase::reset() {
 }
 
 bool DataBase::load(const std::string& path) {
+    _reported.clear();  // the values may change
     XmlDocPointer doc = loadDoc("", path);
     pugi::xml_node top = doc->document_element();
     if (!top) {

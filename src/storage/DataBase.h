@@ -2,6 +2,7 @@
 // Read-only balancing values from "ini/database.xml": sections of fields, each field a
 // list of values.
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     // read as points.
     static std::vector<std::string> splitValues(std::string text);
 
+    // True the first time `key` is given for this table: a bad value read for every unit
+    // built is logged once, not once per unit.
+    bool firstReport(const std::string& key) const { return _reported.insert(key).second; }
+
     // The number of values of a field (0 when it does not exist).
     int max(const std::string& section, const std::string& field) const;
 
@@ -59,4 +64,5 @@ private:
     std::map<std::string, int> ids;
     std::map<int, std::map<int, std::vector<float>>> floats;
     std::map<int, std::map<int, std::vector<std::string>>> strings;
+    mutable std::set<std::string> _reported;
 };
