@@ -37,6 +37,7 @@ public:
         checkMachine();
         checkTowerFile();
         checkProjectile();
+        checkNumbers();
         checkVelocity();
         checkEvents(_root);
         return std::move(_issues);
@@ -45,16 +46,25 @@ public:
 private:
     void issue(const std::string& message) { _issues.push_back({_path, message}); }
 
+    // The loader keeps a default for a malformed number (and logs it); the report names it.
+    void checkNumbers() {
+        for (const char* name : {"radius", "health", "velocity", "sectorangle"})
+            if (std::string p = numberProblem(_root, name, false); !p.empty()) issue(p);
+        for (const char* name : {"level", "maxlevel", "maxtargets", "lifecost"})
+            if (std::string p = numberProblem(_root, name, true); !p.empty()) issue(p);
+        for (const char* side : {"positive", "negative"})
+            for (pugi::xml_attribute a : _root.child("effects").child(side).attributes())
+                if (std::string p = numberProblem(_root.child("effects").child(side), a.name(), false); !p.empty())
+                    issue(std::string("effects/") + side + ": " + p);
+    }
+
     // A creep that does not move never reaches the end of its route, and a battle waits
     // for every creep to be gone.
     void checkVelocity() {
         if (std::string(_root.attribute("unittype").as_string()) != "creep") return;
         const pugi::xml_attribute velocity = _root.attribute("velocity");
         if (!velocity) return;
-        if (std::string p = numberProblem(_root, "velocity", false); !p.empty()) {
-            issue(p);
-            return;
-        }
+        if (!numberProblem(_root, "velocity", false).empty()) return;  // reported as such
         if (!(strToFloat(velocity.value()) > 0))
             issue("creep velocity [" + std::string(velocity.value()) +
                   "] is not above 0: it never reaches the end of its route");

@@ -227,6 +227,7 @@ TEST_F(BrokenContent, BalanceRulesAcceptWhatTheGameShips) {
 TEST_F(BrokenContent, UnitsMadeByEventsAreBounded) {
     EXPECT_EQ(lintLines(kPackage, {"ini/units/stuck.xml"}),
               (std::vector<std::string>{
+                  "ini/units/stuck.xml: effects/positive: damage [nan] is not a number",
                   "ini/units/stuck.xml: creep velocity [0] is not above 0: it never reaches the end of its route",
                   "ini/units/stuck.xml: createunit makes 20 units, over the limit of 16",
                   "ini/units/stuck.xml: wavegenerator: count [2000000000] is over the limit of 1000 creeps per wave",
