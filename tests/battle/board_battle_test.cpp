@@ -1,6 +1,7 @@
 // A battle from loading to its end: waves that cannot stall it, creeps and units that
 // cannot be made, units the level places, the early-start bonus and a restart.
 #include "BattleTestSupport.h"
+#include "battle/ContentLimits.h"
 #include "battle/WaveGenerator.h"
 
 namespace {
@@ -38,6 +39,20 @@ TEST_F(Battle, CreepsThatCannotBeMadeAreSkippedWithALogLine) {
     EXPECT_TRUE(log.contains("no route of layer [sky]"));
     EXPECT_EQ(board().creepsEscaped(), 1) << "only the walker was made";
     EXPECT_EQ(host().finishParams().livesLeft, 19);
+}
+
+TEST_F(Battle, CreepsStopAtTheBoardsUnitLimit) {
+    // Creeps that split into creeps that split would otherwise grow without end.
+    writeLevel(0, level(kParams, quietWave()));
+    start(0);
+    const RouteLane lane = board().getCreepsRoutes().at(0).main;
+    bw::LogCapture log;
+    while (board().units().size() < contentLimits::kMaxBoardUnits)
+        ASSERT_TRUE(board().createCreep("walker", lane, bw::Vec2(100, 400), 1, 1.0f));
+    EXPECT_FALSE(board().createCreep("walker", lane, bw::Vec2(100, 400), 1, 1.0f));
+    board().createCreep("walker", RouteSubType::main, 0, 1, 1.0f);
+    EXPECT_EQ(board().units().size(), contentLimits::kMaxBoardUnits);
+    EXPECT_EQ(log.count("the board holds [5000] units, the limit"), 1u) << "logged once";
 }
 
 TEST_F(Battle, LevelUnitsEnterAfterTheirDelayAndMissingOnesAreSkipped) {
