@@ -19,6 +19,10 @@ constexpr int kMaxTemplateRepeats = 100;
 constexpr float kMaxMapSide = 4096.0f;
 // Points of one lane of a route; every creep carries a copy of its lane.
 constexpr size_t kMaxRoutePoints = 1000;
+// Tower places of a level; each new place is compared with every earlier one.
+constexpr size_t kMaxTowerPlaces = 256;
+// Units a level file places on the map (built when the level loads).
+constexpr size_t kMaxLevelUnits = 1000;
 // Creeps one "createunit" event makes at once.
 constexpr size_t kMaxUnitsPerEvent = 16;
 // Live units on a board; creeps asked for beyond it (by waves or events) are not made.

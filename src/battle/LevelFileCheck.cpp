@@ -113,6 +113,9 @@ private:
                 if (std::string p = numberProblem(element, name, false); !p.empty()) add(where, p);
             if (std::string p = textProblem(element, "name"); !p.empty()) add(where, p);
         }
+        if (position > contentLimits::kMaxTowerPlaces)
+            add("towerplaces", std::to_string(position) + " tower places, over the limit of " +
+                                   std::to_string(contentLimits::kMaxTowerPlaces));
         std::vector<TowerPlaseDef> places;
         LevelLoader::loadTowerPlaces(places, node);
         bool anyActive = false;
@@ -231,8 +234,12 @@ private:
     }
 
     void checkUnits(const pugi::xml_node& node, const char* listName) {
+        size_t count = 0;
         for (pugi::xml_node element : node.children()) {
             if (element.type() != pugi::node_element) continue;
+            if (++count == contentLimits::kMaxLevelUnits + 1)
+                add(listName, "more than " + std::to_string(contentLimits::kMaxLevelUnits) +
+                                  " units, over the limit: the rest are dropped");
             const std::string who = "unit [" + std::string(element.attribute("name").value()).substr(0, 64) + "]: ";
             if (std::string p = numberProblem(element, "routeindex", true); !p.empty()) add(listName, who + p);
             else if (element.attribute("routeindex") && strToInt(element.attribute("routeindex").value()) < 0)

@@ -147,6 +147,10 @@ void LevelLoader::loadRoute(RouteLane& lane, const pugi::xml_node& node, float d
 void LevelLoader::loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi::xml_node& node, float designScale) {
     for (pugi::xml_node element : node.children()) {
         if (element.type() != pugi::node_element) continue;
+        if (places.size() >= contentLimits::kMaxTowerPlaces) {
+            bw::logf("towerplaces: more than [%zu] tower places, the rest are dropped", contentLimits::kMaxTowerPlaces);
+            break;
+        }
         TowerPlaseDef place;
         place.position = bw::Vec2(attrFloat(element, "x", 0.0f, "tower place") * designScale,
                                   attrFloat(element, "y", 0.0f, "tower place") * designScale);
@@ -161,6 +165,10 @@ void LevelLoader::loadUnits(std::vector<LevelUnitDef>& units, const pugi::xml_no
                             const std::map<int, TripleRoute>& routes) {
     for (pugi::xml_node element : node.children()) {
         if (element.type() != pugi::node_element) continue;
+        if (units.size() >= contentLimits::kMaxLevelUnits) {
+            bw::logf("units: more than [%zu] level units, the rest are dropped", contentLimits::kMaxLevelUnits);
+            break;
+        }
         LevelUnitDef unit;
         unit.name = attrText(element, "name", "level unit");
         unit.delay = attrFloat(element, "delay", 0.0f, "level unit");

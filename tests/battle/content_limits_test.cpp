@@ -129,7 +129,8 @@ TEST_F(BrokenContent, MessagesNameTheCauseNotItsConsequence) {
 }
 
 // A level just over the limits that a file can reach only by its length: more points in
-// a lane than a creep should carry, more creeps in all waves than a level may queue.
+// a lane than a creep should carry, more creeps in all waves than a level may queue,
+// more tower places and level units than a level may have.
 class LongLevel : public BrokenContent {
 protected:
     void SetUp() override {
@@ -140,7 +141,12 @@ protected:
         out << "<level><routes><route name=\"0\"><main>";
         for (size_t k = 0; k <= contentLimits::kMaxRoutePoints; ++k) out << "<p x=\"" << k << "\" y=\"400\"/>";
         out << "</main><left><p x=\"0\"/><p x=\"9\"/></left><right><p x=\"0\"/><p x=\"9\"/></right></route></routes>";
-        out << "<towerplaces><place x=\"300\" y=\"300\" active=\"yes\"/></towerplaces>";
+        out << "<towerplaces>";
+        for (size_t k = 0; k <= contentLimits::kMaxTowerPlaces; ++k)
+            out << "<place x=\"" << k * 200 << "\" y=\"300\" active=\"yes\"/>";
+        out << "</towerplaces><units>";
+        for (size_t k = 0; k <= contentLimits::kMaxLevelUnits; ++k) out << "<u name=\"walker\"/>";
+        out << "</units>";
         out << "<normal startscore=\"100\" healths=\"20\" star1=\"1\" star2=\"10\" star3=\"15\"/>";
         out << "<waves defaultdelayonewave=\"10\">";
         const int waves = contentLimits::kMaxCreepsPerLevel / contentLimits::kMaxCreepsPerWave + 1;
@@ -157,12 +163,16 @@ TEST_F(LongLevel, LanesAndLevelsOverTheLimitAreCutAndReported) {
     EXPECT_NE(text.find("the waves queue more than 10000 creeps (the limit per level) from waves/wave 10 on"),
               std::string::npos)
         << text;
+    EXPECT_NE(text.find("towerplaces: 257 tower places, over the limit of 256"), std::string::npos) << text;
+    EXPECT_NE(text.find("units: more than 1000 units, over the limit"), std::string::npos) << text;
 
     lint::PackageScope scope{lint::Package(_dir.path())};
     bw::LogCapture log;
     const LevelData level = LevelLoader::load(0, GameMode::normal);
     EXPECT_EQ(level.creepsRoutes.at(0).main.size(), contentLimits::kMaxRoutePoints);
     EXPECT_EQ(level.creepsRoutes.at(0).main.back().position.x, 999.f) << "the first points are kept";
+    EXPECT_EQ(level.towerPlaces.size(), contentLimits::kMaxTowerPlaces);
+    EXPECT_EQ(level.units.size(), contentLimits::kMaxLevelUnits);
     const std::deque<WaveInfo>& waves = loadWaves(level);
     ASSERT_EQ(waves.size(), 11u) << "the wave stays, without creeps";
     size_t total = 0;
