@@ -68,7 +68,9 @@ void WaveGenerator::load(const pugi::xml_node& listNode) {
 }
 
 void WaveGenerator::loadWave(WaveInfo& wave, const pugi::xml_node& node) {
-    loadWave(wave, node, static_cast<size_t>(contentLimits::kMaxCreepsPerWave));
+    // A wave read from several elements (an event's) is still one wave.
+    const size_t perWave = static_cast<size_t>(contentLimits::kMaxCreepsPerWave);
+    loadWave(wave, node, perWave - std::min(wave.size(), perWave));
 }
 
 void WaveGenerator::loadWave(WaveInfo& wave, const pugi::xml_node& node, size_t capacity) {

@@ -65,9 +65,9 @@ public:
     // clear() plus the listeners and the running flag: the state of a new process.
     void reset();
 
-    // Reads one wave element into `wave` (also used by node events); at most
-    // kMaxCreepsPerWave creeps and kMaxTemplateRepeats template repetitions, the rest
-    // logged and dropped.
+    // Reads one wave element into `wave` (also used by node events, which may read
+    // several into one wave); `wave` holds at most kMaxCreepsPerWave creeps and a
+    // template is repeated at most kMaxTemplateRepeats times, the rest logged and dropped.
     void loadWave(WaveInfo& wave, const pugi::xml_node& node);
     // Advances `wave`'s timer; emits at most one creep.
     void dispatch(WaveInfo& wave, float dt);

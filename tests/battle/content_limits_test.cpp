@@ -255,7 +255,9 @@ TEST_F(BrokenContent, UnitsMadeByEventsAreBounded) {
     doc.load_string("<wave name=\"walker\" count=\"2000000000\" delay=\"1\" healthrate=\"1\"/>");
     EventWaveGenerator generator;
     generator.loadXmlEntity("wave", doc.first_child());
-    EXPECT_EQ(generator.getWave().size(), static_cast<size_t>(contentLimits::kMaxCreepsPerWave));
+    generator.loadXmlEntity("wave", doc.first_child());
+    EXPECT_EQ(generator.getWave().size(), static_cast<size_t>(contentLimits::kMaxCreepsPerWave))
+        << "two elements read into the one wave of the event";
 }
 
 TEST_F(BrokenContent, EveryBadScriptLineIsReported) {
