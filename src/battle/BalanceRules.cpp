@@ -1,6 +1,5 @@
 #include "battle/BalanceRules.h"
 
-#include <cstring>
 
 #include "battle/ContentLimits.h"
 #include "battle/XmlAttributes.h"

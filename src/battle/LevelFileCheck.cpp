@@ -108,7 +108,8 @@ private:
         size_t position = 0;
         for (pugi::xml_node element : node.children()) {
             if (element.type() != pugi::node_element) continue;
-            const std::string where = "towerplaces/" + std::string(element.name()) + "[" + std::to_string(++position) + "]";
+            const std::string where =
+                "towerplaces/" + std::string(element.name()) + "[" + std::to_string(++position) + "]";
             for (const char* name : {"x", "y", "radius"})
                 if (std::string p = numberProblem(element, name, false); !p.empty()) add(where, p);
             if (std::string p = textProblem(element, "name"); !p.empty()) add(where, p);

@@ -85,7 +85,8 @@ std::vector<std::string> waveProblems(const pugi::xml_node& wave, size_t& creeps
         return out;
     }
     if (count != 0) {
-        if (count < 0) out.push_back("count [" + std::string(countText.value()) + "] is negative: the wave has no creeps");
+        if (count < 0)
+            out.push_back("count [" + std::string(countText.value()) + "] is negative: the wave has no creeps");
         else if (count > perWave)
             out.push_back("count [" + std::string(countText.value()) + "] is over the limit of " +
                           std::to_string(perWave) + " creeps per wave");

@@ -89,7 +89,9 @@ TEST_F(BrokenContent, EachDamagedLevelIsReportedByItsCauseAndLoadsBounded) {
         {5, "route [0]: lane [main] has one point: a creep on it has nowhere to walk", nullptr,
          [](const LevelData& level) { EXPECT_EQ(level.creepsRoutes.at(0).main.size(), 1u); }},
         {6, "exclude names tower [catapult], which is not in the tower catalogue", nullptr,
-         [](const LevelData& level) { EXPECT_EQ(level.params.exclude, (std::vector<std::string>{"gun", "catapult"})); }},
+         [](const LevelData& level) {
+             EXPECT_EQ(level.params.exclude, (std::vector<std::string>{"gun", "catapult"}));
+         }},
         {7, "routeindex [5] names no route (the level has 1)", nullptr,
          [](const LevelData& level) {
              EXPECT_EQ(loadWaves(level).front().routeIndexes.at(0), 5);
@@ -122,7 +124,8 @@ TEST_F(BrokenContent, EachDamagedLevelIsReportedByItsCauseAndLoadsBounded) {
 }
 
 TEST_F(BrokenContent, MessagesNameTheCauseNotItsConsequence) {
-    const std::string text = joined(lintLines(kPackage, {"ini/maps/map3.xml", "ini/maps/map4.xml", "ini/maps/map8.xml"}));
+    const std::string text =
+        joined(lintLines(kPackage, {"ini/maps/map3.xml", "ini/maps/map4.xml", "ini/maps/map8.xml"}));
     for (const char* hidden : {"healths [0] below 1", "star thresholds do not rise", "healthrate not set",
                                "wave 0: no creeps"})
         EXPECT_EQ(text.find(hidden), std::string::npos) << hidden << "\n" << text;
@@ -231,7 +234,8 @@ TEST_F(BrokenContent, BalanceRulesAcceptWhatTheGameShips) {
         {"bomb", "cost10", "-5", "is below 0"}, {"bomb", "notes", "1e39", "is not a number"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(balanceValueProblem(c.section, c.field, c.text), c.problem) << c.section << "/" << c.field << " " << c.text;
+        EXPECT_EQ(balanceValueProblem(c.section, c.field, c.text), c.problem)
+            << c.section << "/" << c.field << " " << c.text;
 }
 
 TEST_F(BrokenContent, UnitsMadeByEventsAreBounded) {
