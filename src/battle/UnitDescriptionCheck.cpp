@@ -52,6 +52,17 @@ private:
             if (std::string p = numberProblem(_root, name, false); !p.empty()) issue(p);
         for (const char* name : {"level", "maxlevel", "maxtargets", "lifecost"})
             if (std::string p = numberProblem(_root, name, true); !p.empty()) issue(p);
+        const pugi::xml_node params = _root.child("machine_unit").child("params");
+        for (pugi::xml_node state : params.children()) {
+            if (state.type() != pugi::node_element) continue;
+            for (const char* name : {"delay", "duration"})
+                if (std::string p = numberProblem(state, name, false); !p.empty())
+                    issue("machine_unit/" + std::string(state.name()) + ": " + p);
+            if (std::string p = numberProblem(state, "charge_volume", true); !p.empty())
+                issue("machine_unit/" + std::string(state.name()) + ": " + p);
+        }
+        const pugi::xml_node thresold = _root.child("mover").child("params").child("thresold");
+        if (std::string p = numberProblem(thresold, "value", false); !p.empty()) issue("mover/thresold: " + p);
         for (const char* side : {"positive", "negative"})
             for (pugi::xml_attribute a : _root.child("effects").child(side).attributes())
                 if (std::string p = numberProblem(_root.child("effects").child(side), a.name(), false); !p.empty())

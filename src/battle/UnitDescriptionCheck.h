@@ -1,8 +1,10 @@
 #pragma once
 // Static checks of unit descriptions, without building any node: every state the machine
 // can be in leads into "death", the battle's kill order (stop, then die) reaches it, death
-// can be left, tower level files carry their kind and level, and projectiles take no
-// targets of their own. Used by the package lint tool and by tests.
+// can be left, tower level files carry their kind and level, projectiles take no
+// targets of their own, numbers (properties, machine delays, effects) are numbers, a
+// creep moves, and units made by events stay within the content limits. Used by the
+// package lint tool and by tests.
 #include <string>
 #include <vector>
 

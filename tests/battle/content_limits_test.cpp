@@ -241,6 +241,7 @@ TEST_F(BrokenContent, BalanceRulesAcceptWhatTheGameShips) {
 TEST_F(BrokenContent, UnitsMadeByEventsAreBounded) {
     EXPECT_EQ(lintLines(kPackage, {"ini/units/stuck.xml"}),
               (std::vector<std::string>{
+                  "ini/units/stuck.xml: machine_unit/state_death: duration [inf] is not a number",
                   "ini/units/stuck.xml: effects/positive: damage [nan] is not a number",
                   "ini/units/stuck.xml: creep velocity [0] is not above 0: it never reaches the end of its route",
                   "ini/units/stuck.xml: createunit makes 20 units, over the limit of 16",
