@@ -1,8 +1,10 @@
 #include "engine/FileUtils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +87,40 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+int FileUtils::readFile(const std::string& fullPath, std::vector<uint8_t>& out, size_t maxBytes) const {
+    out.clear();
+    if (_readHook)
+        if (int error = _readHook(fullPath)) return error;
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    const int statError = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EISDIR : 0;
+    if (statError) {
+        ::close(fd);
+        return statError;
+    }
+    // Read up to one byte past the limit, so a file that grew since the stat is caught too.
+    int error = 0;
+    uint8_t buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buffer, buffer + n);
+        if (out.size() > maxBytes) {
+            error = EFBIG;
+            break;
+        }
+    }
+    ::close(fd);
+    if (error) out.clear();
+    return error;
+}
+
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     auto data = getDataFromFile(name);
     return std::string(data.begin(), data.end());
@@ -142,7 +178,10 @@ bool FileUtils::atomicReplace(const std::string& fullPath, const std::vector<uin
 
 bool FileUtils::atomicReplace(const std::string& fullPath, const std::string& data) const {
     std::string temp = fullPath + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Whatever sits at the temporary name (a file left by a crash, a planted link) is
+    // removed, not written through; a new file is then created exclusively.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) logf("cannot remove stale file [%s]", temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         logf("cannot write file [%s]", temp.c_str());
         return false;
@@ -150,7 +189,8 @@ bool FileUtils::atomicReplace(const std::string& fullPath, const std::string& da
     size_t written = 0;
     while (written < data.size()) {
         ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // disk full, file-size limit (EFBIG), I/O error
         written += static_cast<size_t>(n);
     }
     bool ok = written == data.size() && ::fsync(fd) == 0;

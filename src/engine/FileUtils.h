@@ -26,6 +26,10 @@ public:
     std::string getStringFromFile(const std::string& name) const;
     // Size of a resolved file without reading it; -1 when missing.
     int64_t fileSize(const std::string& name) const;
+    // Reads the whole file at `fullPath` (no search paths) into `out`, telling why it could
+    // not: 0 on success, else the errno (ENOENT when missing, EISDIR when not a regular
+    // file, EFBIG when larger than `maxBytes`). `out` is empty on failure.
+    int readFile(const std::string& fullPath, std::vector<uint8_t>& out, size_t maxBytes) const;
 
     // The writable folder, always ending with "/". Defaults to $BULWARKIA_SAVE_DIR, else
     // $XDG_DATA_HOME/bulwarkia, else ~/.local/share/bulwarkia; created on first use.
@@ -33,7 +37,9 @@ public:
     void setWritablePath(const std::string& path);
 
     // Writes `data` to a temporary file in the same folder, flushes and fsyncs it, then
-    // renames it over `fullPath`. The old file stays intact on any failure.
+    // renames it over `fullPath`. The old file stays intact on any failure. A stale
+    // temporary file is removed first and the new one is created exclusively, so a link
+    // planted at its name is never followed.
     bool atomicReplace(const std::string& fullPath, const std::string& data) const;
     bool atomicReplace(const std::string& fullPath, const std::vector<uint8_t>& data) const;
     // Plain helpers on full paths.
@@ -46,6 +52,10 @@ public:
     // false simulates a crash at that point (the temporary file is left, nothing renamed).
     using ReplaceHook = bool (*)(const std::string& tempPath);
     void setReplaceHook(ReplaceHook hook) { _replaceHook = hook; }
+    // Test seam: a hook asked before every readFile; a non-zero errno it returns is the
+    // failure of that read (a disk error or a denied permission, which root never sees).
+    using ReadHook = int (*)(const std::string& fullPath);
+    void setReadHook(ReadHook hook) { _readHook = hook; }
 
 private:
     FileUtils() = default;
@@ -55,6 +65,7 @@ private:
     mutable std::unordered_map<std::string, std::string> _resolved;
     mutable std::string _writablePath;
     ReplaceHook _replaceHook = nullptr;
+    ReadHook _readHook = nullptr;
 };
 
 }  // namespace bw

@@ -18,6 +18,7 @@ struct State {
     std::optional<SavePaths> paths;
     std::string phoneID;
     SaveSource source = SaveSource::Empty;
+    SavePolicy policy;
 };
 
 State& state() {
@@ -40,6 +41,7 @@ void open() {
     OpenedSave opened = openSaveFiles(paths(), phoneID());
     s.doc = opened.doc;
     s.source = opened.source;
+    s.policy = opened.policy;
 }
 
 SaveSource openedFrom() {
@@ -59,7 +61,10 @@ void reset() {
     s.doc.reset();
     s.paths.reset();
     s.source = SaveSource::Empty;
+    s.policy = SavePolicy{};
 }
+
+SavePolicy& policy() { return state().policy; }
 
 }  // namespace __userdata
 
@@ -81,7 +86,7 @@ mlUserData::mlUserData() { write("session_number", getSessionNumber() + 1); }
 
 bool mlUserData::save() {
     __userdata::open();
-    return writeSaveFile(__userdata::paths().primary, *__userdata::Doc());
+    return saveToFiles(__userdata::paths(), __userdata::phoneID(), *__userdata::Doc(), __userdata::policy());
 }
 
 void mlUserData::write(const std::string& key, const std::string& value) { writeUnder(profile, key, value); }

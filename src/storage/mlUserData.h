@@ -99,6 +99,8 @@ XmlDocPointer& Doc();
 void open();
 // Where the document came from when it was opened.
 SaveSource openedFrom();
+// How the saves of the open store go (decided when it opened).
+SavePolicy& policy();
 // The save files, built from the writable folder on first use.
 const SavePaths& paths();
 // The device identifier; the settings' default until the platform supplies one.

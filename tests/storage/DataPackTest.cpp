@@ -73,7 +73,10 @@ TEST(DataPack, DumpPrintsTheDocumentOfASaveFile) {
     ASSERT_TRUE(writeSaveFile(dir.file("savedata.dat"), doc));
     std::ostringstream out;
     ASSERT_TRUE(dumpContainer(dir.file("savedata.dat"), "", out));
-    EXPECT_EQ(out.str(), "<root><gold value=\"5 &amp; more\"/></root>\n");
+    // The document as saved, with its integrity check.
+    const std::string text = out.str();
+    EXPECT_EQ(text.substr(0, 13), "<root check=\"");
+    EXPECT_EQ(text.substr(29), "\"><gold value=\"5 &amp; more\"/></root>\n");
     std::ostringstream none;
     bw::LogCapture log;
     EXPECT_FALSE(dumpContainer(dir.file("savedata.dat"), "other.xml", none));
