@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -51,6 +52,52 @@ TEST(FileUtils, AtomicReplaceKeepsOldFileWhenInterrupted) {
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "first");
     EXPECT_FALSE(f.atomicReplace((dir / "missing" / "x.dat").string(), std::string("x")));
+    fs::remove_all(dir);
+}
+
+int failWithEio(const std::string&) { return EIO; }
+
+// The save store tells a missing file from one it cannot read and from one too large.
+TEST(FileUtils, ReadFileTellsWhyItFailed) {
+    auto dir = tempDir("read");
+    std::ofstream(dir / "ten.bin") << "0123456789";
+    fs::create_directories(dir / "folder");
+    auto& f = FileUtils::instance();
+    const struct {
+        const char* name;
+        size_t limit;
+        int error;
+        size_t size;
+    } cases[] = {
+        {"ten.bin", 10, 0, 10}, {"ten.bin", 9, EFBIG, 0}, {"missing.bin", 100, ENOENT, 0}, {"folder", 100, EISDIR, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(c.limit));
+        std::vector<uint8_t> out{1, 2, 3};
+        EXPECT_EQ(f.readFile((dir / c.name).string(), out, c.limit), c.error);
+        EXPECT_EQ(out.size(), c.size);
+    }
+    f.setReadHook(&failWithEio);
+    std::vector<uint8_t> out;
+    EXPECT_EQ(f.readFile((dir / "ten.bin").string(), out, 100), EIO);
+    EXPECT_TRUE(out.empty());
+    f.setReadHook(nullptr);
+    fs::remove_all(dir);
+}
+
+// A link planted at the temporary name must not redirect the write to its target.
+TEST(FileUtils, AtomicReplaceNeverFollowsALinkAtTheTemporaryName) {
+    auto dir = tempDir("link");
+    const fs::path victim = dir / "victim.txt";
+    std::ofstream(victim) << "untouched";
+    fs::create_symlink(victim, dir / "save.dat.tmp");
+    auto& f = FileUtils::instance();
+    ASSERT_TRUE(f.atomicReplace((dir / "save.dat").string(), std::string("new save")));
+    std::ifstream v(victim), s(dir / "save.dat");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(v)), {}), "untouched");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(s)), {}), "new save");
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(dir / "save.dat")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "save.dat.tmp")));
     fs::remove_all(dir);
 }
 

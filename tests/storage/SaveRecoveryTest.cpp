@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <map>
+
 #include "UserDataFixture.h"
 #include "engine/Log.h"
 #include "storage/Container.h"
+#include "storage/SaveCheck.h"
 #include "storage/SaveFiles.h"
 
 namespace {
@@ -11,7 +21,33 @@ std::string docText(const std::string& device, const std::string& marker) {
     return "<root><device id=\"" + device + "\"/><marker value=\"" + marker + "\"/></root>";
 }
 
+// A container as written before saves carried a check.
 std::string container(const std::string& xml) { return makeContainer(kSaveEntryName, CryptoData(xml)).str(); }
+
+// A container as written now: the document with its integrity check.
+std::string sealed(const std::string& xml) {
+    pugi::xml_document doc;
+    doc.load_string(xml.c_str());
+    return container(sealedDocumentText(doc));
+}
+
+// The same container with the last letter of the marker's value changed, leaving the
+// document well formed: the scramble works byte by byte, and the document ends the file.
+std::string flipped(const std::string& bytes) {
+    std::string out = bytes;
+    out[out.size() - std::string("\"/></root>").size() - 1] ^= 0x01;
+    return out;
+}
+
+// Files whose reads fail, with the error, through the file access's read seam.
+std::map<std::string, int>& failingReads() {
+    static std::map<std::string, int> paths;
+    return paths;
+}
+int failingRead(const std::string& path) {
+    auto it = failingReads().find(path);
+    return it == failingReads().end() ? 0 : it->second;
+}
 
 // What a file on disk holds: its marker when it is a good save of this device, "-" when
 // it is missing, "?" otherwise.
@@ -27,18 +63,30 @@ std::string markerOf(const std::string& path) {
 struct Variant {
     const char* name;
     std::string bytes;  // empty: no file
-    enum Kind { Good, Missing, Damaged, Foreign } kind;
+    enum Kind { Good, Missing, Damaged, Foreign, Unreadable } kind;
+    int error = 0;  // the failure of every read, for Unreadable
 };
 
 std::vector<Variant> primaries() {
     const std::string good = container(docText("device-A", "primary"));
-    std::vector<Variant> v = {{"good", good, Variant::Good}, {"missing", "", Variant::Missing}};
+    std::vector<Variant> v = {{"good without check", good, Variant::Good},
+                              {"good with check", sealed(docText("device-A", "primary")), Variant::Good},
+                              {"missing", "", Variant::Missing}};
     for (size_t cut : {size_t(1), size_t(4), size_t(9), good.size() / 2, good.size() - 1})
         v.push_back({"truncated", good.substr(0, cut), Variant::Damaged});
     v.push_back({"partial xml", container("<root><device id=\"device-A\"/><marker value=\"pri"), Variant::Damaged});
     v.push_back({"no root", container("<data><marker value=\"primary\"/></data>"), Variant::Damaged});
     v.push_back({"empty file", std::string(), Variant::Damaged});
     v.push_back({"foreign", container(docText("device-B", "foreign-primary")), Variant::Foreign});
+    // Well-formed, so only the check can tell: a changed value, a renamed check.
+    v.push_back({"flipped byte", flipped(sealed(docText("device-A", "primary"))), Variant::Damaged});
+    pugi::xml_document doc;
+    doc.load_string(docText("device-A", "primary").c_str());
+    std::string renamed = sealedDocumentText(doc);
+    renamed[7] = 'x';  // <root cxeck="...
+    v.push_back({"check renamed", container(renamed), Variant::Damaged});
+    v.push_back({"denied", sealed(docText("device-A", "hidden-primary")), Variant::Unreadable, EACCES});
+    v.push_back({"disk error", sealed(docText("device-A", "hidden-primary")), Variant::Unreadable, EIO});
     return v;
 }
 
@@ -47,16 +95,19 @@ std::vector<Variant> backups() {
         {"good", container(docText("device-A", "backup")), Variant::Good},
         {"missing", "", Variant::Missing},
         {"corrupt", std::string("\x07\x00\x00\x00garbage!!", 13), Variant::Damaged},
+        {"flipped byte", flipped(sealed(docText("device-A", "backup"))), Variant::Damaged},
         {"foreign", container(docText("device-B", "foreign-backup")), Variant::Foreign},
+        {"disk error", sealed(docText("device-A", "hidden-backup")), Variant::Unreadable, EIO},
     };
 }
 
 }  // namespace
 
 // Every primary state against every backup state: which document is used, what the
-// backup holds after the open, what the primary holds after the next save, and that no
-// refused file is lost.
+// backup holds after the open, where the next save goes and what it leaves, that no
+// refused file is lost and that a file that cannot be read is never written over.
 TEST_F(UserDataTest, RecoveryMatrix) {
+    bw::FileUtils::instance().setReadHook(&failingRead);
     for (const Variant& p : primaries()) {
         for (const Variant& b : backups()) {
             SCOPED_TRACE(std::string("primary ") + p.name + " (" + std::to_string(p.bytes.size()) + " bytes), backup " +
@@ -64,26 +115,32 @@ TEST_F(UserDataTest, RecoveryMatrix) {
             TempDir folder;
             bw::FileUtils::instance().setWritablePath(folder.path());
             __userdata::reset();
-            const bool primaryExists = p.kind != Variant::Missing;
-            if (primaryExists) folder.write("savedata.dat", p.bytes);
+            failingReads().clear();
+            if (p.kind != Variant::Missing) folder.write("savedata.dat", p.bytes);
             if (b.kind != Variant::Missing) folder.write("savedata2.dat", b.bytes);
+            if (p.kind == Variant::Unreadable) failingReads()[folder.file("savedata.dat")] = p.error;
+            if (b.kind == Variant::Unreadable) failingReads()[folder.file("savedata2.dat")] = b.error;
+            const bool primaryGood = p.kind == Variant::Good, backupGood = b.kind == Variant::Good;
 
-            std::string expected = p.kind == Variant::Good ? "primary" : b.kind == Variant::Good ? "backup" : "";
+            std::string expected = primaryGood ? "primary" : backupGood ? "backup" : "";
             bw::LogCapture log;
             EXPECT_EQ(ud().get_str("marker"), expected);
             EXPECT_EQ(ud().get_str("marker", "none"), expected.empty() ? "none" : expected);
 
             // The backup after the open.
-            if (p.kind == Variant::Good) {
+            if (b.kind == Variant::Unreadable) {
+                EXPECT_EQ(folder.read("savedata2.dat"), b.bytes) << "an unreadable backup is never written";
+            } else if (primaryGood) {
                 EXPECT_EQ(markerOf(folder.file("savedata2.dat")), "primary");
-            } else if (b.kind == Variant::Good) {
+            } else if (backupGood) {
                 EXPECT_EQ(folder.read("savedata2.dat"), b.bytes);
             } else if (b.kind == Variant::Damaged) {
                 EXPECT_EQ(folder.read("savedata2.dat"), b.bytes) << "a damaged backup is left alone";
             } else if (b.kind == Variant::Foreign) {
                 EXPECT_FALSE(folder.exists("savedata2.dat"));
             }
-            // Refused files are kept aside, byte for byte.
+            // Refused files are kept aside, byte for byte; a damaged backup only once a
+            // good copy is about to replace it.
             if (p.kind == Variant::Foreign) {
                 EXPECT_EQ(folder.read("savedata.dat.foreign"), p.bytes);
             }
@@ -93,23 +150,46 @@ TEST_F(UserDataTest, RecoveryMatrix) {
             if (b.kind == Variant::Foreign) {
                 EXPECT_EQ(folder.read("savedata2.dat.foreign"), b.bytes);
             }
-            if (p.kind == Variant::Foreign || p.kind == Variant::Damaged) {
+            if (b.kind == Variant::Damaged && primaryGood) {
+                EXPECT_EQ(folder.read("savedata2.dat.damaged"), b.bytes);
+            }
+            if (p.kind == Variant::Foreign || p.kind == Variant::Damaged || p.kind == Variant::Unreadable) {
                 EXPECT_TRUE(log.contains("[" + folder.file("savedata.dat") + "]"));
             }
 
-            // The next save writes the chosen document (now of this device) as the primary.
+            // The next save: to the primary, whose verified previous content becomes the
+            // backup; to the backup only while the primary cannot be read; nowhere when
+            // neither can be read.
             ud().write("after", "saved");
-            ASSERT_TRUE(ud().save());
-            EXPECT_EQ(markerOf(folder.file("savedata.dat")), expected.empty() ? "" : expected);
-            pugi::xml_document saved;
-            ASSERT_EQ(readSaveFile(folder.file("savedata.dat"), true, "device-A", saved), SaveFileState::Good);
-            EXPECT_STREQ(saved.child("root").child("device").attribute("id").value(), "device-A");
-            EXPECT_STREQ(saved.child("root").child("after").attribute("value").value(), "saved");
-            if (b.kind == Variant::Good && p.kind != Variant::Good) {
+            const bool bothUnreadable = p.kind == Variant::Unreadable && b.kind == Variant::Unreadable;
+            EXPECT_EQ(ud().save(), !bothUnreadable);
+            if (p.kind == Variant::Unreadable) {
+                EXPECT_EQ(folder.read("savedata.dat"), p.bytes) << "an unreadable primary is never written";
+            }
+            if (b.kind == Variant::Unreadable) {
                 EXPECT_EQ(folder.read("savedata2.dat"), b.bytes);
+            }
+            if (bothUnreadable) continue;
+            const std::string written = folder.file(p.kind == Variant::Unreadable ? "savedata2.dat" : "savedata.dat");
+            failingReads().clear();
+            pugi::xml_document saved;
+            bool hasCheck = false;
+            ASSERT_EQ(readSaveFile(written, true, "device-A", saved, nullptr, &hasCheck), SaveFileState::Good);
+            EXPECT_TRUE(hasCheck);
+            EXPECT_STREQ(saved.child("root").child("device").attribute("id").value(), "device-A");
+            EXPECT_STREQ(saved.child("root").child("marker").attribute("value").value(), expected.c_str());
+            EXPECT_STREQ(saved.child("root").child("after").attribute("value").value(), "saved");
+            if (p.kind != Variant::Unreadable && b.kind != Variant::Unreadable) {
+                const char* backupAfter = primaryGood               ? "primary"
+                                          : backupGood                ? "backup"
+                                          : b.kind == Variant::Damaged ? "?"
+                                                                       : "-";
+                EXPECT_EQ(markerOf(folder.file("savedata2.dat")), backupAfter);
             }
         }
     }
+    failingReads().clear();
+    bw::FileUtils::instance().setReadHook(nullptr);
     bw::FileUtils::instance().setWritablePath(dir.path());
 }
 
@@ -206,4 +286,99 @@ TEST_F(UserDataTest, AForeignPrimaryIsMovedAsideAndEarlierOnesAreKept) {
     EXPECT_EQ(ud().get_str("marker"), "");
     EXPECT_EQ(dir.read("savedata.dat.foreign"), first);
     EXPECT_EQ(dir.read("savedata.dat.foreign.1"), second);
+}
+
+// Within one session, with no restart: each save first makes the verified primary the
+// backup, so a primary lost after a day of play costs only the last save.
+TEST_F(UserDataTest, TheBackupIsNeverMoreThanOneSaveBehind) {
+    for (int gold : {1, 2, 3}) {
+        ud().write("gold", gold);
+        ASSERT_TRUE(ud().save());
+    }
+    pugi::xml_document backup;
+    ASSERT_EQ(readSaveFile(dir.file("savedata2.dat"), true, "device-A", backup), SaveFileState::Good);
+    EXPECT_EQ(backup.child("root").child("gold").attribute("value").as_int(), 2);
+    const std::string full = dir.read("savedata.dat");
+    dir.write("savedata.dat", full.substr(0, full.size() / 2));
+    restart();
+    EXPECT_EQ(ud().get<int>("gold", 0), 2);
+    EXPECT_EQ(__userdata::openedFrom(), SaveSource::Backup);
+}
+
+// A primary damaged on disk after the store opened (a flipped byte, well formed) is
+// moved aside by the next save and never becomes the backup.
+TEST_F(UserDataTest, APrimaryDamagedSinceTheOpenNeverReplacesTheBackup) {
+    for (int gold : {1, 2}) {
+        ud().write("gold", gold);
+        ASSERT_TRUE(ud().save());
+    }
+    const std::string goodBackup = dir.read("savedata2.dat");
+    const std::string damaged = flipped(dir.read("savedata.dat"));
+    dir.write("savedata.dat", damaged);
+    ud().write("gold", 3);
+    bw::LogCapture log;
+    ASSERT_TRUE(ud().save());
+    EXPECT_TRUE(log.contains("integrity check"));
+    EXPECT_EQ(dir.read("savedata2.dat"), goodBackup);
+    EXPECT_EQ(dir.read("savedata.dat.damaged"), damaged);
+    restart();
+    EXPECT_EQ(ud().get<int>("gold", 0), 3);
+}
+
+// Progress made while the primary could not be read lives in the backup; when the primary
+// reads again, the later session wins and is not pushed out by the older primary.
+TEST_F(UserDataTest, ProgressSavedWhileThePrimaryWasUnreadableSurvivesItsReturn) {
+    ud().write("session_number", 1);
+    ud().write("gold", 1);
+    ASSERT_TRUE(ud().save());
+    ASSERT_TRUE(ud().save());
+    const std::string oldPrimary = dir.read("savedata.dat");
+
+    restart();
+    failingReads()[dir.file("savedata.dat")] = EIO;
+    bw::FileUtils::instance().setReadHook(&failingRead);
+    EXPECT_EQ(ud().get<int>("gold", 0), 1);
+    EXPECT_EQ(__userdata::openedFrom(), SaveSource::Backup);
+    ud().write("session_number", 2);
+    ud().write("gold", 5);
+    ASSERT_TRUE(ud().save());
+    EXPECT_EQ(dir.read("savedata.dat"), oldPrimary);
+
+    restart();
+    failingReads().clear();
+    bw::FileUtils::instance().setReadHook(nullptr);
+    EXPECT_EQ(ud().get<int>("gold", 0), 5);
+    EXPECT_EQ(__userdata::openedFrom(), SaveSource::Backup);
+    const std::string newerBackup = dir.read("savedata2.dat");
+    ud().write("gold", 6);
+    ASSERT_TRUE(ud().save());
+    EXPECT_EQ(dir.read("savedata2.dat"), newerBackup) << "the older primary must not replace it";
+    restart();
+    EXPECT_EQ(ud().get<int>("gold", 0), 6);
+    EXPECT_EQ(__userdata::openedFrom(), SaveSource::Primary);
+}
+
+// Under a file-size limit the write fails with EFBIG instead of the signal ending the
+// process; the previous save is intact. Run in a child, which owns the limit.
+TEST_F(UserDataTest, AFileSizeLimitFailsTheSaveCleanly) {
+    ud().write("gold", 7);
+    ASSERT_TRUE(ud().save());
+    const std::string before = dir.read("savedata.dat");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        restart();
+        ud().write("padding", std::string(64 * 1024, 'a'));
+        const rlimit limit{16 * 1024, 16 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::_Exit(ud().save() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report its failure";
+    EXPECT_EQ(dir.read("savedata.dat"), before);
+    restart();
+    EXPECT_EQ(ud().get<int>("gold", 0), 7);
 }
