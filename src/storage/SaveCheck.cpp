@@ -35,11 +35,21 @@ uint64_t unsealedHash(const std::string& text, size_t restOffset) {
     return fnv1a64(text.data() + restOffset, text.size() - restOffset, state);
 }
 
+// Whether the start tag of "root" as written holds an attribute, even one that a flipped
+// byte has cut off from the tag ("<root>check=..." parses with no attribute at all).
+bool rootTagHasAttribute(const std::string& text) {
+    const size_t start = text.find("<root");
+    if (start == std::string::npos) return false;
+    const size_t next = text.find('<', start + 1);
+    return text.substr(start, next == std::string::npos ? std::string::npos : next - start).find("=\"") !=
+           std::string::npos;
+}
+
 }  // namespace
 
 CheckResult verifyDocumentText(const std::string& text, const pugi::xml_document& doc) {
     pugi::xml_node root = doc.document_element();
-    if (!root.first_attribute()) return CheckResult::Absent;
+    if (!root.first_attribute() && !rootTagHasAttribute(text)) return CheckResult::Absent;
     const size_t restOffset = kSealedPrefix.size() + kDigits + 1;
     if (text.size() < restOffset || text.compare(0, kSealedPrefix.size(), kSealedPrefix) != 0 ||
         text[restOffset - 1] != '"')

@@ -15,8 +15,9 @@ enum class CheckResult {
 };
 
 // Judges document text as read from a save, `doc` being its parsed form. Writers before
-// the check never put an attribute on "root", so a root with any attribute must carry a
-// check that matches: a flip that renames the attribute still counts as damage.
+// the check never put an attribute on "root", so a root tag holding any attribute must
+// carry a check that matches: a flip that renames the attribute, or that closes the tag
+// before it, still counts as damage.
 CheckResult verifyDocumentText(const std::string& text, const pugi::xml_document& doc);
 
 // The document serialised with a fresh check as the first attribute of "root". A stale

@@ -85,6 +85,9 @@ std::vector<Variant> primaries() {
     std::string renamed = sealedDocumentText(doc);
     renamed[7] = 'x';  // <root cxeck="...
     v.push_back({"check renamed", container(renamed), Variant::Damaged});
+    std::string cutOff = sealedDocumentText(doc);
+    cutOff[5] = '>';  // <root>check="..."> parses with no attribute on "root"
+    v.push_back({"check cut off the tag", container(cutOff), Variant::Damaged});
     v.push_back({"denied", sealed(docText("device-A", "hidden-primary")), Variant::Unreadable, EACCES});
     v.push_back({"disk error", sealed(docText("device-A", "hidden-primary")), Variant::Unreadable, EIO});
     return v;
