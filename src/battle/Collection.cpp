@@ -53,8 +53,10 @@ float Collection::complexityLevel(int levelIndex) {
     const int passed = user.level_getCountPassed();
     if (passed <= 0) return 1.0f;
     // The average result over the passed levels, against 2.5 stars, never below 0.9.
+    // Summed over the stored results: the count of passed levels comes from the save and
+    // may be huge, and a level without a result adds 0.
     long long sum = 0;
-    for (int level = 0; level < passed; ++level) sum += _results.emplace(level, 0).first->second;
+    for (auto it = _results.lower_bound(0); it != _results.end() && it->first < passed; ++it) sum += it->second;
     float factor = static_cast<float>(sum) / (static_cast<float>(passed) * 2.5f);
     if (!(factor > 0.9f)) factor = 0.9f;
     // On the first level not yet passed, every further attempt eases it, down to half.

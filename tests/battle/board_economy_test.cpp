@@ -231,6 +231,8 @@ TEST_F(Difficulty, FactorFromPassedLevelsAndReplays) {
         {"replays ease the newest level at most to half, floor 0.85", 3, {3, 3, 3}, 3, 40, 0.85f},
         {"two replays", 5, {3, 3, 3, 3, 3}, 5, 2, 1.14f},
         {"a missing result counts 0", 3, {3}, 0, 0, 0.9f},
+        // From a damaged save: must not walk (or store) two billion levels.
+        {"a huge count of passed levels", 2'000'000'000, {3, 3, 3}, 0, 0, 0.9f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
