@@ -2,6 +2,8 @@
 // next to a stored count of passed levels: reading them must not crash nor grow without
 // bound, the difficulty factor must stay a finite number, and what is written back must
 // read back the same.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -25,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Collection& collection = Collection::shared();
     collection.reset();
-    const int count = user.level_getCountPassed();
-    for (int level : {0, 1, count - 1, count, count + 1}) {
+    const long long count = user.level_getCountPassed();
+    for (long long near : {0LL, 1LL, count - 1, count, count + 1}) {
+        const int level = static_cast<int>(std::clamp<long long>(near, INT_MIN, INT_MAX));
         if (!std::isfinite(collection.complexityLevel(level))) __builtin_trap();
     }
     collection.levelResult(1, 2);
