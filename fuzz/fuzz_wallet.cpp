@@ -1,6 +1,6 @@
 // The wallet as stored in a save: the format version, then for every counter its sealed
-// words ("scores_L<id>", "scores_R<id>") or, in version 1, its plain amount ("scores_<id>"),
-// one value per line. Restoring must not crash, never yields a negative amount, and the
+// words ("scores_L<id>", "scores_R<id>") or, before version 2, its plain amount
+// ("scores_<id>"), one value per line. Restoring must not crash, never yields a negative amount, and the
 // amounts it writes back must restore to the same values.
 #include <cstdint>
 #include <sstream>
@@ -20,10 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string line;
     UserData& user = UserData::shared();
     if (std::getline(lines, line)) user.write(k::user::Version, line);
+    // A save holds the form of its version only: plain amounts before version 2.
+    const bool plain = user.version() < 2;
     for (int id = 0; id < ScoreCounter::kCounters; ++id) {
-        for (const char* prefix : {"scores_L", "scores_R", "scores_"}) {
+        for (const char* prefix : {"scores_L", "scores_R"}) {
             if (!std::getline(lines, line)) break;
-            user.write(prefix + std::to_string(id), line);
+            user.write((plain ? std::string("scores_") : prefix) + std::to_string(id), line);
+            if (plain) break;
         }
     }
 
