@@ -14,7 +14,8 @@ class mlUserData {
 public:
     mlUserData();
     virtual ~mlUserData() = default;
-    // Writes the document to the primary save file; false (logged) when it could not.
+    // Writes the document to the save files (the primary, its verified predecessor kept as
+    // the backup); false (logged) when it reached no file.
     virtual bool save();
 
     // Memory only. A key (or current profile name) that is not a valid element name is
