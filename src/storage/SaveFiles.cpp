@@ -61,8 +61,21 @@ SaveFileState readDocumentText(const std::string& path, bool container, std::str
     return text.empty() ? SaveFileState::Damaged : SaveFileState::Good;
 }
 
-unsigned sessionOf(const pugi::xml_document& doc) {
-    return doc.child("root").child("session_number").attribute("value").as_uint(0);
+// Marks a document saved to the backup because the primary could not be read: its
+// progress is later than the primary's, which must then give way (kept aside).
+const char* const kBackupOnlyAttribute = "backuponly";
+
+bool savedToBackupOnly(const pugi::xml_document& doc) {
+    return doc.child("root").attribute(kBackupOnlyAttribute).as_bool();
+}
+
+// The backup's document taken as the one in use. The mark is for the files only; the
+// next save to the primary must first clear it from the backup, or the backup would win
+// over that newer primary at the following start.
+void useBackup(pugi::xml_document& doc, const pugi::xml_document& backup, SavePolicy& policy) {
+    doc.reset(backup);
+    if (savedToBackupOnly(doc)) policy.unmarkBackup = true;
+    doc.child("root").remove_attribute(kBackupOnlyAttribute);
 }
 
 // The container bytes of the document with a fresh check.
@@ -158,14 +171,13 @@ OpenedSave openSaveFiles(const SavePaths& paths, const std::string& deviceId) {
     if (backupState == SaveFileState::Unreadable) opened.policy.backupUnreadable = true;
 
     if (opened.source == SaveSource::Primary) {
-        // Only a save made while the primary could not be read puts a later session into
-        // the backup; such a backup always carries a check.
-        if (backupState == SaveFileState::Good && backupSealed && sessionOf(backup) > sessionOf(doc)) {
-            bw::logf("backup save file [%s] is newer than [%s]; used instead", paths.backup.c_str(),
-                     paths.primary.c_str());
-            doc.reset(backup);
+        if (backupState == SaveFileState::Good && backupSealed && savedToBackupOnly(backup)) {
+            // Played on the backup last time: the older primary is kept aside, not destroyed.
+            bw::logf("backup save file [%s] was saved while [%s] could not be read; used instead",
+                     paths.backup.c_str(), paths.primary.c_str());
+            moveAside(paths.primary, "older");
+            useBackup(doc, backup, opened.policy);
             opened.source = SaveSource::Backup;
-            opened.policy.rotate = false;
         } else if (!opened.policy.backupUnreadable) {
             replaceBackup(paths, deviceId, primaryBytes);
         }
@@ -174,7 +186,7 @@ OpenedSave openSaveFiles(const SavePaths& paths, const std::string& deviceId) {
         opened.source = SaveSource::Plain;
     if (opened.source == SaveSource::Empty) {
         if (backupState == SaveFileState::Good) {
-            doc.reset(backup);
+            useBackup(doc, backup, opened.policy);
             opened.source = SaveSource::Backup;
         }
         // A damaged backup stays where it is until a good copy replaces it.
@@ -204,7 +216,7 @@ bool saveToFiles(const SavePaths& paths, const std::string& deviceId, pugi::xml_
         std::string primaryBytes;
         switch (readSaveFile(paths.primary, true, deviceId, onDisk, &primaryBytes)) {
             case SaveFileState::Good:
-                if (policy.rotate && !policy.backupUnreadable) replaceBackup(paths, deviceId, primaryBytes);
+                if (!policy.backupUnreadable) replaceBackup(paths, deviceId, primaryBytes);
                 break;
             // Damaged since it was opened or written: kept aside, never made the backup.
             case SaveFileState::Damaged: moveAside(paths.primary, "damaged"); break;
@@ -236,9 +248,15 @@ bool saveToFiles(const SavePaths& paths, const std::string& deviceId, pugi::xml_
             case SaveFileState::Missing:
             case SaveFileState::Good: break;
         }
-        return writeSaveFile(paths.backup, doc);
+        doc.child("root").append_attribute(kBackupOnlyAttribute) = "yes";
+        const bool saved = writeSaveFile(paths.backup, doc);
+        doc.child("root").remove_attribute(kBackupOnlyAttribute);
+        return saved;
     }
-    if (!writeSaveFile(paths.primary, doc)) return false;
-    policy.rotate = true;
-    return true;
+    if (policy.unmarkBackup) {
+        // A crash after this leaves the backup, now unmarked, as the copy to open.
+        if (!writeSaveFile(paths.backup, doc)) return false;
+        policy.unmarkBackup = false;
+    }
+    return writeSaveFile(paths.primary, doc);
 }

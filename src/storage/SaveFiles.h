@@ -44,10 +44,9 @@ struct SavePolicy {
     bool primaryUnreadable = false;
     // The backup could not be read: it is never written.
     bool backupUnreadable = false;
-    // The primary on disk is the store's own (opened or written by it): before a save
-    // replaces it, it becomes the backup when it verifies. False while the document came
-    // from a backup newer than the primary, which must not be pushed out by it.
-    bool rotate = true;
+    // The document came from a backup saved while the primary could not be read: the
+    // next save to the primary first rewrites the backup without that mark.
+    bool unmarkBackup = false;
 };
 
 struct OpenedSave {
@@ -57,16 +56,16 @@ struct OpenedSave {
 };
 
 // Opens the store: the primary, then the plain fallback, then the backup, then an empty
-// document. A good primary refreshes the backup (atomically) unless the backup carries a
-// check and a later session, which happens only when the primary could not be read last
-// time: then the backup is used. Damaged or foreign containers are renamed aside with a
-// suffix and logged. Ignores SIGXFSZ, so a file-size limit fails a save instead of
-// killing the game.
+// document. A good primary refreshes the backup (atomically), unless the backup was saved
+// while the primary could not be read: that later progress is used and the older primary
+// is moved aside. Damaged or foreign containers are renamed aside with a suffix and
+// logged. Ignores SIGXFSZ, so a file-size limit fails a save instead of killing the game.
 OpenedSave openSaveFiles(const SavePaths& paths, const std::string& deviceId);
 
 // Saves the document as `policy` says: normally the verified primary becomes the backup
 // and the document (with a fresh check) replaces the primary; with an unreadable primary
-// the document replaces the backup only. False (logged) when the document reached no file.
+// the document, marked so, replaces the backup only. False (logged) when the document
+// reached no file.
 bool saveToFiles(const SavePaths& paths, const std::string& deviceId, pugi::xml_document& doc, SavePolicy& policy);
 
 // Writes the document (with a fresh check) as the container `path`, atomically; false

@@ -329,9 +329,8 @@ TEST_F(UserDataTest, APrimaryDamagedSinceTheOpenNeverReplacesTheBackup) {
 }
 
 // Progress made while the primary could not be read lives in the backup; when the primary
-// reads again, the later session wins and is not pushed out by the older primary.
+// reads again, that later progress is used and the older primary is kept aside.
 TEST_F(UserDataTest, ProgressSavedWhileThePrimaryWasUnreadableSurvivesItsReturn) {
-    ud().write("session_number", 1);
     ud().write("gold", 1);
     ASSERT_TRUE(ud().save());
     ASSERT_TRUE(ud().save());
@@ -342,7 +341,6 @@ TEST_F(UserDataTest, ProgressSavedWhileThePrimaryWasUnreadableSurvivesItsReturn)
     bw::FileUtils::instance().setReadHook(&failingRead);
     EXPECT_EQ(ud().get<int>("gold", 0), 1);
     EXPECT_EQ(__userdata::openedFrom(), SaveSource::Backup);
-    ud().write("session_number", 2);
     ud().write("gold", 5);
     ASSERT_TRUE(ud().save());
     EXPECT_EQ(dir.read("savedata.dat"), oldPrimary);
@@ -352,12 +350,30 @@ TEST_F(UserDataTest, ProgressSavedWhileThePrimaryWasUnreadableSurvivesItsReturn)
     bw::FileUtils::instance().setReadHook(nullptr);
     EXPECT_EQ(ud().get<int>("gold", 0), 5);
     EXPECT_EQ(__userdata::openedFrom(), SaveSource::Backup);
-    const std::string newerBackup = dir.read("savedata2.dat");
+    EXPECT_EQ(dir.read("savedata.dat.older"), oldPrimary);
     ud().write("gold", 6);
     ASSERT_TRUE(ud().save());
-    EXPECT_EQ(dir.read("savedata2.dat"), newerBackup) << "the older primary must not replace it";
+    pugi::xml_document backup;
+    ASSERT_EQ(readSaveFile(dir.file("savedata2.dat"), true, "device-A", backup), SaveFileState::Good);
+    EXPECT_GE(backup.child("root").child("gold").attribute("value").as_int(), 5);
     restart();
     EXPECT_EQ(ud().get<int>("gold", 0), 6);
+    EXPECT_EQ(__userdata::openedFrom(), SaveSource::Primary);
+    restart();
+    EXPECT_EQ(__userdata::openedFrom(), SaveSource::Primary) << "the mark must not outlive its use";
+}
+
+// A full progress reset that was saved stays a reset: the backup, which still holds the
+// progress from before, must not win at the next start.
+TEST_F(UserDataTest, ASavedResetIsNotUndoneByTheBackup) {
+    ud().write("session_number", 4);
+    ud().write("gold", 9);
+    ASSERT_TRUE(ud().save());
+    ASSERT_TRUE(ud().save());
+    ud().clear();
+    ASSERT_TRUE(ud().save());
+    restart();
+    EXPECT_EQ(ud().get<int>("gold", 0), 0);
     EXPECT_EQ(__userdata::openedFrom(), SaveSource::Primary);
 }
 
