@@ -91,7 +91,8 @@ int FileUtils::readFile(const std::string& fullPath, std::vector<uint8_t>& out, 
     out.clear();
     if (_readHook)
         if (int error = _readHook(fullPath)) return error;
-    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO planted at the name is refused below instead of hanging the read.
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     struct stat st {};
     const int statError = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EISDIR : 0;

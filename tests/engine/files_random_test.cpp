@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -62,6 +63,7 @@ TEST(FileUtils, ReadFileTellsWhyItFailed) {
     auto dir = tempDir("read");
     std::ofstream(dir / "ten.bin") << "0123456789";
     fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     auto& f = FileUtils::instance();
     const struct {
         const char* name;
@@ -69,7 +71,11 @@ TEST(FileUtils, ReadFileTellsWhyItFailed) {
         int error;
         size_t size;
     } cases[] = {
-        {"ten.bin", 10, 0, 10}, {"ten.bin", 9, EFBIG, 0}, {"missing.bin", 100, ENOENT, 0}, {"folder", 100, EISDIR, 0},
+        {"ten.bin", 10, 0, 10},
+        {"ten.bin", 9, EFBIG, 0},
+        {"missing.bin", 100, ENOENT, 0},
+        {"folder", 100, EISDIR, 0},  // not a regular file
+        {"fifo", 100, EISDIR, 0},    // nor this, which must not block the read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(c.limit));
