@@ -17,14 +17,16 @@ namespace {
 
 ManualClock* fixedClock = nullptr;
 
-std::string progressOf(const InventoryGear& inventory) {
+// What the player owns, in no particular order: timers ending during a load may leave
+// equal items in another order.
+std::set<std::string> progressOf(const InventoryGear& inventory) {
     std::list<GearItemPtr> items;
     inventory.fetch(items);
-    std::string text;
+    std::set<std::string> owned;
     for (const GearItemPtr& item : items)
-        text += std::to_string(item->getID()) + " " + item->getName() + " " + std::to_string(item->getLevel()) + " " +
-                std::to_string(item->getState()) + " " + item->getHolder() + "}";
-    return text;
+        owned.insert(std::to_string(item->getID()) + " " + item->getName() + " " + std::to_string(item->getLevel()) +
+                     " " + std::to_string(item->getState()) + " " + item->getHolder());
+    return owned;
 }
 
 }  // namespace
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Written back and read again, every item keeps what the player owns; its timer
     // fields may settle (an idle item's timer is reset), so they are not compared.
     inventory.flush();
-    const std::string before = progressOf(inventory);
+    const std::set<std::string> before = progressOf(inventory);
     inventory.clear();
     inventory.load();
     if (progressOf(inventory) != before) __builtin_trap();
