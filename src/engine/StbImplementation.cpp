@@ -1,8 +1,6 @@
 // The one translation unit that compiles the image reader of Debian's libstb-dev headers
 // (and the image writer behind ImageWriter.h). Failure strings are off: they live in a shared static that the
 // background texture loader and the main thread would otherwise both write.
-#include "engine/Texture.h"
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -12,11 +10,10 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #define STBI_NO_FAILURE_STRINGS
-// The game's pictures are PNG (and JPEG for the map pictures); every other reader stays out,
-// and no header may make the reader allocate for more than the largest picture allowed.
+// The game's pictures are PNG (and JPEG for the map pictures); every other reader stays out.
+// (Sizes are checked against kMaxImageSide from the header before any decode.)
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
-#define STBI_MAX_DIMENSIONS bw::kMaxImageSide
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION

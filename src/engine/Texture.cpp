@@ -46,6 +46,10 @@ bool decodeImage(const uint8_t* data, size_t size, const ImageInfo& expected, st
     if (size == 0 || size > static_cast<size_t>(INT32_MAX) || expected.width <= 0 || expected.height <= 0 ||
         expected.width > kMaxImageSide || expected.height > kMaxImageSide)
         return false;
+    // The header decides how much the decoder allocates, so it is checked first.
+    ImageInfo header;
+    if (!readImageInfo(data, size, header) || header.width != expected.width || header.height != expected.height)
+        return false;
     int w = 0, h = 0, c = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &c, 4);
     if (!pixels) return false;
