@@ -10,10 +10,9 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #define STBI_NO_FAILURE_STRINGS
-// The game's pictures are PNG (and JPEG for the map pictures); every other reader stays out.
-// (Sizes are checked against kMaxImageSide from the header before any decode.)
+// PNG only: JPEG goes through libjpeg (JpegImage.h), every other reader stays out. (Sizes
+// are checked against kMaxImageSide from the header before any decode.)
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/FileUtils.h"
+#include "engine/JpegImage.h"
 #include "engine/Log.h"
 
 namespace bw {
@@ -30,14 +31,22 @@ bool checkedInfo(int ok, int w, int h, int c, ImageInfo& out) {
 bool readImageInfo(const std::string& fullPath, ImageInfo& out) {
     int w = 0, h = 0, c = 0;
     int ok = fullPath.empty() ? 0 : stbi_info(fullPath.c_str(), &w, &h, &c);
+    if (!ok && !fullPath.empty() && readJpegSize(fullPath, w, h)) {
+        ok = 1;
+        c = 3;
+    }
     return checkedInfo(ok, w, h, c, out);
 }
 
 bool readImageInfo(const uint8_t* data, size_t size, ImageInfo& out) {
     int w = 0, h = 0, c = 0;
-    int ok = size == 0 || size > static_cast<size_t>(INT32_MAX)
-                 ? 0
-                 : stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &c);
+    int ok = 0;
+    if (looksLikeJpeg(data, size)) {
+        ok = readJpegSize(data, size, w, h);
+        c = 3;
+    } else if (size > 0 && size <= static_cast<size_t>(INT32_MAX)) {
+        ok = stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &c);
+    }
     return checkedInfo(ok, w, h, c, out);
 }
 
@@ -51,6 +60,12 @@ bool decodeImage(const uint8_t* data, size_t size, const ImageInfo& expected, st
     if (!readImageInfo(data, size, header) || header.width != expected.width || header.height != expected.height)
         return false;
     int w = 0, h = 0, c = 0;
+    if (looksLikeJpeg(data, size)) {  // opaque: premultiplied already
+        if (decodeJpeg(data, size, kMaxImageSide, out, w, h) && w == expected.width && h == expected.height)
+            return true;
+        out.clear();
+        return false;
+    }
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &c, 4);
     if (!pixels) return false;
     if (w != expected.width || h != expected.height) {

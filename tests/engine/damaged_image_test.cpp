@@ -93,6 +93,32 @@ TEST_F(DamagedImageTest, ABodyThatEndsEarlyDecodesToNothingWithOneLine) {
     EXPECT_EQ(whole->pixels().size(), 16u * 8u * 4u);
 }
 
+TEST_F(DamagedImageTest, JpegPicturesDecodeWholeOrNotAtAll) {
+    std::vector<uint8_t> rgb(40 * 30 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7919 % 251);
+    ASSERT_TRUE(writeJpg(path("map.jpg"), 40, 30, rgb));
+    auto map = TextureCache::instance().addImage(path("map.jpg"));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->getPixelsWide(), 40);
+    ASSERT_EQ(map->pixels().size(), 40u * 30u * 4u);
+    EXPECT_EQ(map->pixels()[3], 255);
+
+    std::ifstream in(path("map.jpg"), std::ios::binary);
+    std::string jpg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string cut = write("cut.jpg", jpg.substr(0, jpg.size() / 2));
+    auto t = TextureCache::instance().addImage(cut);
+    ASSERT_TRUE(t);  // the header is whole
+    LogCapture log;
+    EXPECT_TRUE(t->pixels().empty());
+    EXPECT_EQ(log.count("cannot decode texture [" + cut + "]"), 1u);
+
+    // A Huffman table with more codes than symbols (once an out-of-bounds write).
+    log.clear();
+    EXPECT_FALSE(TextureCache::instance().addImage("bad_huffman.jpg"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("[bad_huffman.jpg] (not a PNG or JPEG picture)")) << log.lines()[0];
+}
+
 TEST_F(DamagedImageTest, PictureWritersRefuseSizesNoReaderAccepts) {
     std::vector<uint8_t> row(static_cast<size_t>(kMaxImageSide + 1) * 4);
     EXPECT_FALSE(writePng(path("w.png"), kMaxImageSide + 1, 1, row));
