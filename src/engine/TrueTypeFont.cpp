@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -19,8 +20,20 @@
 
 namespace bw {
 
+namespace {
+// One FreeType instance for the process, never closed (faces may be released at exit).
+// Like every face, it is used on the main thread only: layout and the page rasterisers a
+// backend runs.
+FT_Library fontEngine() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    }();
+    return library;
+}
+}  // namespace
+
 // One decoded file. FreeType keeps pointers into `data`, so it lives as long as the face.
-// Faces are used on the main thread only (layout and the page rasterisers a backend runs).
 struct TrueTypeFont::Face {
     std::string path;
     std::vector<unsigned char> data;
@@ -32,7 +45,6 @@ struct TrueTypeFont::Face {
     Face& operator=(const Face&) = delete;
     ~Face() {
         if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
     }
 };
 
@@ -62,10 +74,8 @@ std::set<std::string>& reportedNames() {
 // Why `data` is not a usable face ("" when it is).
 std::string decodeFace(TrueTypeFont::Face& f) {
     if (f.data.empty()) return "empty or unreadable";
-    if (FT_Init_FreeType(&f.library) != 0) {
-        f.library = nullptr;
-        return "no font engine";
-    }
+    f.library = fontEngine();
+    if (!f.library) return "no font engine";
     if (FT_New_Memory_Face(f.library, f.data.data(), static_cast<FT_Long>(f.data.size()), 0, &f.face) != 0) {
         f.face = nullptr;
         return "not a font file";
@@ -271,9 +281,12 @@ bool TrueTypeFont::place(const Placed& glyph, GlyphInfo& info) {
                 std::vector<uint8_t> alpha(static_cast<size_t>(size) * static_cast<size_t>(size), 0);
                 for (const Placed& p : *placed)
                     rasterise(*face, p, scale, alpha.data() + static_cast<size_t>(p.y) * size + p.x, size);
+                // White ink, premultiplied: every channel is the coverage.
                 std::vector<uint8_t> rgba(alpha.size() * 4);
-                for (size_t i = 0; i < alpha.size(); ++i)
-                    rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = rgba[4 * i + 3] = alpha[i];
+                for (size_t i = 0; i < alpha.size(); ++i) {
+                    const uint32_t word = alpha[i] * 0x01010101u;
+                    std::memcpy(&rgba[4 * i], &word, 4);
+                }
                 return rgba;
             });
         _pages.push_back(std::move(fresh));
