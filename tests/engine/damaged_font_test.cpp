@@ -125,6 +125,19 @@ TEST_F(DamagedFontTest, DamagedOutlinesKeepTheMetricsAndDrawBlank) {
     EXPECT_EQ(log.count("[" + path + "]"), 1u);
 }
 
+TEST_F(DamagedFontTest, ADamagedBundledFaceGivesWayToTheSystemCopy) {
+    fs::create_directories(fs::path(write("x", "")).parent_path() / "fonts");
+    std::string damaged = write(kBundledFontPath, bundledFace().substr(0, 500));
+    FileUtils::instance().addSearchPath(fs::path(damaged).parent_path().parent_path().string() + "/", true);
+    LogCapture log;
+    auto l = Label::createWithSystemFont("Wave 3", "Arial", 16);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(dynamic_cast<TrueTypeFont*>(l->getFont())->fontFile(), BW_DEFAULT_FONT);
+    EXPECT_GT(l->getContentSize().width, 0);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count("[" + damaged + "]"), 1u);
+}
+
 TEST_F(DamagedFontTest, FacesFromBytesAreCheckedTheSameWay) {
     const Bytes good = bundledFace();
     LogCapture log;
