@@ -1,7 +1,7 @@
 // TrueType faces from arbitrary bytes: opening, measuring, laying out, kerning and
 // rasterising the page pixels must never read outside the file, and a face that opens must
-// lay out within its own metrics. Seeds: small subsets of the bundled face and a 500-byte
-// truncation of it.
+// lay out within its own metrics. Seeds: small subsets of the bundled face (one with a
+// kerning table of a few pairs added) and a 500-byte truncation of it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
