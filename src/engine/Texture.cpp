@@ -1,17 +1,16 @@
 #include "engine/Texture.h"
 
-#include <stb_image.h>
-
 #include <cstdint>
 
 #include "engine/FileUtils.h"
 #include "engine/JpegImage.h"
 #include "engine/Log.h"
+#include "engine/PngImage.h"
 
 namespace bw {
 
 namespace {
-bool checkedInfo(int ok, int w, int h, int c, ImageInfo& out) {
+bool checkedInfo(bool ok, int w, int h, int c, ImageInfo& out) {
     out = ImageInfo();
     if (!ok || w <= 0 || h <= 0) {
         out.problem = "not a PNG or JPEG picture";
@@ -30,52 +29,38 @@ bool checkedInfo(int ok, int w, int h, int c, ImageInfo& out) {
 
 bool readImageInfo(const std::string& fullPath, ImageInfo& out) {
     int w = 0, h = 0, c = 0;
-    int ok = fullPath.empty() ? 0 : stbi_info(fullPath.c_str(), &w, &h, &c);
-    if (!ok && !fullPath.empty() && readJpegSize(fullPath, w, h)) {
-        ok = 1;
-        c = 3;
-    }
+    bool ok = !fullPath.empty() && (readPngSize(fullPath, w, h, c) || (readJpegSize(fullPath, w, h) && (c = 3)));
     return checkedInfo(ok, w, h, c, out);
 }
 
 bool readImageInfo(const uint8_t* data, size_t size, ImageInfo& out) {
     int w = 0, h = 0, c = 0;
-    int ok = 0;
-    if (looksLikeJpeg(data, size)) {
+    bool ok = false;
+    if (looksLikePng(data, size)) {
+        ok = readPngSize(data, size, w, h, c);
+    } else if (looksLikeJpeg(data, size)) {
         ok = readJpegSize(data, size, w, h);
         c = 3;
-    } else if (size > 0 && size <= static_cast<size_t>(INT32_MAX)) {
-        ok = stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &c);
     }
     return checkedInfo(ok, w, h, c, out);
 }
 
 bool decodeImage(const uint8_t* data, size_t size, const ImageInfo& expected, std::vector<uint8_t>& out) {
     out.clear();
-    if (size == 0 || size > static_cast<size_t>(INT32_MAX) || expected.width <= 0 || expected.height <= 0 ||
-        expected.width > kMaxImageSide || expected.height > kMaxImageSide)
-        return false;
-    // The header decides how much the decoder allocates, so it is checked first.
-    ImageInfo header;
-    if (!readImageInfo(data, size, header) || header.width != expected.width || header.height != expected.height)
-        return false;
-    int w = 0, h = 0, c = 0;
-    if (looksLikeJpeg(data, size)) {  // opaque: premultiplied already
-        if (decodeJpeg(data, size, kMaxImageSide, out, w, h) && w == expected.width && h == expected.height)
-            return true;
+    int w = 0, h = 0;
+    bool ok = false;
+    if (looksLikePng(data, size)) {
+        ok = decodePng(data, size, kMaxImageSide, out, w, h);
+    } else if (looksLikeJpeg(data, size)) {
+        ok = decodeJpeg(data, size, kMaxImageSide, out, w, h);  // opaque: premultiplied already
+    }
+    if (!ok || w != expected.width || h != expected.height) {
         out.clear();
         return false;
     }
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &c, 4);
-    if (!pixels) return false;
-    if (w != expected.width || h != expected.height) {
-        stbi_image_free(pixels);
-        return false;
-    }
-    out.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(pixels);
     for (size_t i = 0; i < out.size(); i += 4) {
         unsigned a = out[i + 3];
+        if (a == 255) continue;
         for (size_t k = 0; k < 3; ++k) out[i + k] = static_cast<uint8_t>((out[i + k] * a + 127) / 255);
     }
     return true;

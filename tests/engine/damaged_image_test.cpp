@@ -39,12 +39,20 @@ protected:
         std::ofstream(path(name), std::ios::binary) << bytes;
         return path(name);
     }
-    // The header's width and height (big-endian, right after the "IHDR" tag).
+    // The header's width and height (big-endian, right after the "IHDR" tag), with the
+    // header's checksum made to match, so that only the size is wrong.
     static std::string withSize(std::string png, uint32_t w, uint32_t h) {
-        for (int i = 0; i < 4; ++i) {
-            png[16 + i] = static_cast<char>(w >> (24 - 8 * i));
-            png[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+        auto put = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) png[at + static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+        };
+        put(16, w);
+        put(20, h);
+        uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = 12; i < 29; ++i) {
+            crc ^= static_cast<unsigned char>(png[i]);
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
         }
+        put(29, ~crc);
         return png;
     }
 
