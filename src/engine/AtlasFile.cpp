@@ -1,6 +1,7 @@
 #include "engine/AtlasFile.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -29,7 +30,8 @@ bool readNumbers(const std::string& text, float* out, int count) {
             char* end = nullptr;
             errno = 0;
             float v = std::strtof(p, &end);
-            if (end == p || errno == ERANGE || found >= count) return false;
+            // "nan" and "inf" read as numbers too, but no region or offset can be one.
+            if (end == p || errno == ERANGE || !std::isfinite(v) || found >= count) return false;
             out[found++] = v;
             p = end;
         }

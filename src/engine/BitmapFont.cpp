@@ -47,8 +47,23 @@ FntLine splitLine(const std::string& line) {
     return out;
 }
 
-// Whole-text integer; a malformed one is reported and read as 0.
-int number(const FntLine& l, const char* key, const std::string& path) {
+// Malformed numbers of one file: read as 0, and reported in one line however many there
+// are (a damaged file may have thousands).
+struct BadNumbers {
+    size_t count = 0;
+    std::string firstValue, firstKey;
+    void report(const std::string& path) const {
+        if (count == 0) return;
+        if (count == 1)
+            logf("bitmap font [%s]: bad number [%s] for %s", path.c_str(), firstValue.c_str(), firstKey.c_str());
+        else
+            logf("bitmap font [%s]: bad number [%s] for %s and %zu more, read as 0", path.c_str(), firstValue.c_str(),
+                 firstKey.c_str(), count - 1);
+    }
+};
+
+// Whole-text integer within ±1,000,000 (far beyond any real page or glyph).
+int number(const FntLine& l, const char* key, BadNumbers& bad) {
     auto it = l.values.find(key);
     if (it == l.values.end()) return 0;
     const std::string& v = it->second;
@@ -56,7 +71,10 @@ int number(const FntLine& l, const char* key, const std::string& path) {
     errno = 0;
     long x = std::strtol(v.c_str(), &end, 10);
     if (v.empty() || *end != '\0' || errno == ERANGE || x < -1000000 || x > 1000000) {
-        logf("bitmap font [%s]: bad number [%s] for %s", path.c_str(), v.c_str(), key);
+        if (bad.count++ == 0) {
+            bad.firstValue = v;
+            bad.firstKey = key;
+        }
         return 0;
     }
     return static_cast<int>(x);
@@ -100,6 +118,7 @@ IntrusivePtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::s
     std::vector<RawChar> chars;
     std::map<int, std::string> pageFiles;
     bool haveCommon = false;
+    BadNumbers bad;
 
     std::istringstream in(text);
     std::string line;
@@ -107,23 +126,24 @@ IntrusivePtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::s
         FntLine l = splitLine(line);
         if (l.tag == "common") {
             haveCommon = true;
-            f->_lineHeight = static_cast<float>(number(l, "lineHeight", path));
-            f->_base = static_cast<float>(number(l, "base", path));
+            f->_lineHeight = static_cast<float>(number(l, "lineHeight", bad));
+            f->_base = static_cast<float>(number(l, "base", bad));
         } else if (l.tag == "page") {
-            pageFiles[number(l, "id", path)] = l.values["file"];
+            pageFiles[number(l, "id", bad)] = l.values["file"];
         } else if (l.tag == "char") {
-            int id = number(l, "id", path);
+            int id = number(l, "id", bad);
             if (id < 0) continue;
-            chars.push_back({static_cast<uint32_t>(id), number(l, "x", path), number(l, "y", path),
-                             number(l, "width", path), number(l, "height", path), number(l, "xoffset", path),
-                             number(l, "yoffset", path), number(l, "xadvance", path), number(l, "page", path)});
+            chars.push_back({static_cast<uint32_t>(id), number(l, "x", bad), number(l, "y", bad),
+                             number(l, "width", bad), number(l, "height", bad), number(l, "xoffset", bad),
+                             number(l, "yoffset", bad), number(l, "xadvance", bad), number(l, "page", bad)});
         } else if (l.tag == "kerning") {
-            int a = number(l, "first", path), b = number(l, "second", path);
+            int a = number(l, "first", bad), b = number(l, "second", bad);
             if (a >= 0 && b >= 0)
                 f->_kerning[{static_cast<uint32_t>(a), static_cast<uint32_t>(b)}] =
-                    static_cast<float>(number(l, "amount", path));
+                    static_cast<float>(number(l, "amount", bad));
         }
     }
+    bad.report(path);
     if (!haveCommon || f->_lineHeight <= 0 || pageFiles.empty() || chars.empty()) {
         logf("cannot load bitmap font [%s]: no line height, page or glyph", path.c_str());
         return nullptr;

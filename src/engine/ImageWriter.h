@@ -6,7 +6,8 @@
 
 namespace bw {
 
-// RGB8 rows from the top; quality 1..100. False when the file cannot be written.
+// RGB8 rows from the top; quality 1..100. False when the file cannot be written or a side
+// is not within 1..kMaxImageSide.
 bool writeJpg(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, int quality = 90);
 // RGBA8 rows from the top.
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);

@@ -1,6 +1,6 @@
-// The one translation unit that compiles the image and TrueType readers of Debian's
-// libstb-dev headers (and the image writer behind ImageWriter.h). Failure strings are off: they live in a shared static that the
-// background texture loader and the main thread would otherwise both write.
+// The one translation unit that compiles the image writer of Debian's libstb-dev headers
+// (behind ImageWriter.h). Pictures are read with libpng and libjpeg (PngImage.h,
+// JpegImage.h), which are made for damaged files.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -9,11 +9,6 @@
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STBI_NO_FAILURE_STRINGS
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop

@@ -11,12 +11,22 @@
 
 namespace bw {
 
+// Pictures wider or higher than this are refused before decoding (RGBA at this size is
+// already 256 MB); a damaged header may claim millions of pixels a side.
+constexpr int kMaxImageSide = 8192;
+
 // Width, height and channel count from an image header, without decoding. False when the
-// data is not an image stb_image understands.
+// data is not a PNG or JPEG picture, or is larger than kMaxImageSide a side; `problem` then
+// says which.
 struct ImageInfo {
     int width = 0, height = 0, channels = 0;
+    const char* problem = "";
 };
 bool readImageInfo(const std::string& fullPath, ImageInfo& out);
+bool readImageInfo(const uint8_t* data, size_t size, ImageInfo& out);
+// Decodes a whole picture to RGBA8 with premultiplied alpha. False (and `out` empty) when
+// it cannot be decoded or its size is not the `expected` one read from its header.
+bool decodeImage(const uint8_t* data, size_t size, const ImageInfo& expected, std::vector<uint8_t>& out);
 
 class Texture : public Ref {
 public:

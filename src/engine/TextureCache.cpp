@@ -39,8 +39,12 @@ std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::instance().fullPathForFilename(path);
 }
 
-void TextureCache::reportMissing(const std::string& path) {
-    if (_reportedMissing.insert(path).second) logf("cannot load texture [%s]", path.c_str());
+void TextureCache::reportMissing(const std::string& path, const char* problem) {
+    if (!_reportedMissing.insert(path).second) return;
+    if (problem && *problem)
+        logf("cannot load texture [%s] (%s)", path.c_str(), problem);
+    else
+        logf("cannot load texture [%s]", path.c_str());
 }
 
 IntrusivePtr<Texture> TextureCache::addImage(const std::string& path, bool logFailure) {
@@ -53,7 +57,7 @@ IntrusivePtr<Texture> TextureCache::addImage(const std::string& path, bool logFa
     if (it != _textures.end()) return it->second;
     ImageInfo info;
     if (!readImageInfo(full, info)) {
-        if (logFailure) reportMissing(path);
+        if (logFailure) reportMissing(path, info.problem);
         return nullptr;
     }
     IntrusivePtr<Texture> t = Texture::createFromFile(full, info);
@@ -130,7 +134,12 @@ void TextureCache::pollJob(const std::shared_ptr<Job>& job) {
             _textures[job->fullPath] = texture;
         }
     }
-    if (!texture) logf("cannot load texture [%s]", job->request.c_str());
+    if (!texture) {
+        if (!job->fullPath.empty() && *job->info.problem)
+            logf("cannot load texture [%s] (%s)", job->request.c_str(), job->info.problem);
+        else
+            logf("cannot load texture [%s]", job->request.c_str());
+    }
     Completion done = std::move(job->done);
     if (done) done(texture.get());
 }

@@ -57,7 +57,7 @@ private:
     // Pictures already reported missing: a battle without artwork would otherwise log one
     // line per unit it creates.
     std::set<std::string> _reportedMissing;
-    void reportMissing(const std::string& path);
+    void reportMissing(const std::string& path, const char* problem = "");
 
     // Background reading. The worker only reads files; the cache itself is touched on the
     // main thread alone.

@@ -149,6 +149,9 @@ TEST(AtlasFile, RectangleTexts) {
         {"{{1,2},{3,x}}", false, {}},
         {"{{1,2},{3,4}", false, {}},
         {"{{1,2},{-3,4}}", false, {}},
+        {"{{nan,2},{3,4}}", false, {}},
+        {"{{1,2},{inf,4}}", false, {}},
+        {"{{1,2},{3,1e39}}", false, {}},
         {"", false, {}},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,5 @@
 // Labels: wrap widths, alignment and content size with a bitmap font of known metrics, and
 // real TrueType metrics for vector and system fonts.
-#include <stb_truetype.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/TrueTypeFont.h"
@@ -106,31 +101,15 @@ TEST_F(LabelTest, ImageOffsetShiftsGlyphRegions) {
     EXPECT_EQ(l->getGlyphs()[0].texRect, Rect(2, 3, 8, 12));
 }
 
-// Width of a one-line text computed straight from the face, as the label should.
-float faceWidth(const std::string& file, float pixelSize, const std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    EXPECT_TRUE(stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)));
-    float scale = stbtt_ScaleForPixelHeight(&info, pixelSize);
-    float w = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        int adv = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&info, text[i], &adv, &lsb);
-        w += static_cast<float>(adv) * scale;
-        if (i + 1 < text.size())
-            w += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, text[i], text[i + 1])) * scale;
-    }
-    return w;
-}
-
 TEST_F(LabelTest, SystemFontUsesRealMetricsOfTheBundledFace) {
     auto l = Label::createWithSystemFont("Hello, World", "Arial", 27);
     ASSERT_TRUE(l);
     auto* font = dynamic_cast<TrueTypeFont*>(l->getFont());
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font->fontFile().find("assets/fonts/DejaVuSans.ttf"), std::string::npos) << font->fontFile();
-    EXPECT_NEAR(l->getContentSize().width, faceWidth(font->fontFile(), 27, "Hello, World"), 1e-3);
+    // The face's unscaled advances and kerning pairs times 27 / (ascender - descender).
+    EXPECT_NEAR(l->getContentSize().width, 140.0059f, 1e-3);
+    EXPECT_NEAR(Label::createWithSystemFont("AV", "Arial", 27)->getContentSize().width, 30.2504f, 1e-3);
     // One line as high as the face's ascender-to-descender span plus its line gap.
     EXPECT_FLOAT_EQ(l->getContentSize().height, font->lineHeight());
     EXPECT_GE(font->lineHeight(), 27.0f);
