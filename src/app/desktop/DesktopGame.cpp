@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "factory/Factory.h"
 #include "lang/Language.h"
+#include "media/CommonAtlases.h"
 
 namespace desktop {
 
@@ -27,6 +28,7 @@ bool bootGame(const GameOptions& options) {
     if (!options.generated.empty()) paths.push_back(options.generated);
     bw::FileUtils::instance().setSearchPaths(paths);
     resetBattleServices();
+    loadCommonAtlases();
     // After the save is open: the saved choice wins over the device's language. A table
     // read earlier in the process may come from another package.
     Language::reloadShared();

@@ -18,6 +18,7 @@
 #include "engine/TextureCache.h"
 #include "engine/Random.h"
 #include "factory/Factory.h"
+#include "media/CommonAtlases.h"
 #include "storage/DataDoc.h"
 #include "storage/UserData.h"
 #include "storage/mlUserData.h"
@@ -93,6 +94,8 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
     files.setSearchPaths(searchPaths);
     files.setWritablePath(saveDir);
     resetBattleServices();
+    // Only a caller's picture folder holds the built atlas; pictures never change the battle.
+    if (!options.pictureFolders.empty()) loadCommonAtlases();
     registerGameTypesOnce();
 
     const std::string levelPath = LevelLoader::levelFilePath(options.level);
