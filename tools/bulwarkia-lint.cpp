@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
     package = lint::Package(root);
     for (const auto& [name, value] : defines) package.defines[name] = value;
     package.atlases = atlases;
+#ifdef BW_GENERATED_DIR
+    // Without atlases named, the one this build packs from the art, so its frames count.
+    std::error_code ec;
+    const std::string built = std::string(BW_GENERATED_DIR) + "/images/images.plist";
+    if (package.atlases.empty() && std::filesystem::is_regular_file(built, ec)) package.atlases.emplace_back(built, "images");
+#endif
 
     // The loaders' own lines repeat what the report says; keep them for --verbose.
     bw::setLogSink([verbose](const std::string& line) {

@@ -23,7 +23,9 @@ protected:
     static std::vector<std::string> problems(const bw::LogCapture& log) {
         std::vector<std::string> out;
         for (const std::string& line : log.lines())
-            if (line.find("cannot load texture [images/units/") == std::string::npos) out.push_back(line);
+            if (line.find("cannot load texture [images/units/") == std::string::npos &&
+                line.find("cannot load texture [images::gamescene/units/") == std::string::npos)
+                out.push_back(line);
         return out;
     }
     static std::string state(const Unit& unit) { return unit.current_state()->get_string_name(); }

@@ -18,15 +18,18 @@ namespace {
 
 constexpr const char* kUnitFolder = "ini/units/";
 constexpr const char* kUnitPictures = "images/units/";
+constexpr const char* kUnitFrames = "images::gamescene/units/";
 constexpr const char* kTowerCatalogue = "ini/towers.xml";
 
 class Collector : public xmlLoader::ProblemSink {
 public:
     Collector(Report& report, bool picturesExpected) : _report(report), _picturesExpected(picturesExpected) {}
     void report(const xmlLoader::Problem& p) override {
-        // Unit artwork is not part of every package yet; until its folder exists a missing
-        // unit picture is expected, not a fault.
-        if (!_picturesExpected && p.message.rfind(std::string("missing image [") + kUnitPictures, 0) == 0) return;
+        // Unit artwork is built from the art, not shipped in the package: without its folder
+        // or the built atlas a missing unit picture is expected, not a fault.
+        if (!_picturesExpected && (p.message.rfind(std::string("missing image [") + kUnitPictures, 0) == 0 ||
+                                   p.message.rfind(std::string("missing image [") + kUnitFrames, 0) == 0))
+            return;
         _report.add({p.file, p.path, p.message});
     }
 
@@ -58,7 +61,7 @@ void UnitChecker::check(const Package& package, const std::string& file, Report&
 
     std::error_code error;
     const bool picturesExpected =
-        std::filesystem::is_directory(std::filesystem::path(package.root()) / kUnitPictures, error);
+        !package.atlases.empty() || std::filesystem::is_directory(std::filesystem::path(package.root()) / kUnitPictures, error);
     Collector collector(report, picturesExpected);
     xmlLoader::ProblemScope scope(&collector);
     // Creeps and projectiles are built as the battle builds them (a projectile without a
