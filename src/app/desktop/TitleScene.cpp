@@ -11,11 +11,18 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "media/AudioEngine.h"
+#include "media/SoundNames.h"
 #include "storage/UserData.h"
 
 namespace desktop {
 
 IntrusivePtr<TitleScene> TitleScene::create() { return make_intrusive<TitleScene>(); }
+
+void TitleScene::onEnter() {
+    bw::Scene::onEnter();
+    AudioEngine::shared().playMusic(kMusicMap, true);
+}
 
 TitleScene::TitleScene() {
     const bw::Size area = bw::Director::instance().getDesignResolutionSize();

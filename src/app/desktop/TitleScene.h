@@ -10,6 +10,7 @@ class TitleScene : public bw::Scene {
 public:
     static IntrusivePtr<TitleScene> create();
     TitleScene();
+    void onEnter() override;
 };
 
 }  // namespace desktop
