@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cstdlib>
 
 #include <set>
 
@@ -52,7 +52,6 @@ double statedSeconds(const std::string& path) {
 }
 
 TEST(SoundRecipes, EachBecomesAnOggOfItsLength) {
-    const std::regex lengthLine(R"(^length +([0-9.]+) *$)");
     size_t recipes = 0;
     for (const auto& entry : fs::directory_iterator(std::string(BW_ASSETS_DIR) + "/sound")) {
         if (entry.path().extension() != ".txt") continue;
@@ -60,10 +59,8 @@ TEST(SoundRecipes, EachBecomesAnOggOfItsLength) {
         SCOPED_TRACE(name);
         std::ifstream in(entry.path());
         double length = -1;
-        for (std::string line; std::getline(in, line);) {
-            std::smatch m;
-            if (std::regex_match(line, m, lengthLine)) length = std::stod(m[1]);
-        }
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("length ", 0) == 0) length = std::strtod(line.c_str() + 7, nullptr);
         ASSERT_GT(length, 0) << "the recipe states its length";
         EXPECT_NEAR(decodedSeconds(kGenerated + "/audio/sound/" + name + ".ogg"), length, 0.001);
         ++recipes;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -139,6 +139,11 @@ bool runArtPipeline(const PipelineOptions& options, PipelineResult& result, std:
 
     const fs::path out(options.outDir);
     const fs::path work = out / ".art-work";
+    // The renderer is started through the shell with quoted paths.
+    if (work.string().find('\'') != std::string::npos) {
+        errors.push_back("the output folder's name has a quote [" + options.outDir + "]");
+        return false;
+    }
     for (int scale : options.scales) {
         const fs::path root = scale == 1 ? out : out / (std::to_string(scale) + "x");
         std::vector<Picture> pictures;
@@ -187,8 +192,29 @@ bool runArtPipeline(const PipelineOptions& options, PipelineResult& result, std:
     return errors.size() == errorsBefore;
 }
 
+namespace {
+
+bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '/' || c == '-'; }
+
+// Every "images::….png" and "images/….png" inside a text (an attribute, an action).
+void findPictureNames(const std::string& text, std::vector<std::string>& out) {
+    for (size_t at = text.find("images"); at != std::string::npos; at = text.find("images", at + 1)) {
+        size_t start = at + 6;
+        if (text.compare(start, 2, "::") == 0) start += 2;
+        else if (text.compare(start, 1, "/") == 0) start += 1;
+        else continue;
+        size_t end = start;
+        while (end < text.size() && nameChar(text[end])) ++end;
+        const size_t png = text.find(".png", start);
+        if (png == std::string::npos || png + 4 > end || png == start) continue;
+        out.push_back(text.substr(at, png + 4 - at));
+        at = png;
+    }
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> picturesNamedBy(const std::string& packageDir) {
-    static const std::regex picture(R"(images(::|/)[A-Za-z0-9_./-]+?\.png)");
     std::map<std::string, std::string> found;
     std::error_code ec;
     const fs::path ini = fs::path(packageDir) / "ini";
@@ -202,9 +228,9 @@ std::vector<std::pair<std::string, std::string>> picturesNamedBy(const std::stri
         if (!doc.load_file(file.c_str())) continue;  // the checker reports damaged files
         const std::string relative = fs::relative(file, packageDir, ec).generic_string();
         for (pugi::xpath_node n : doc.select_nodes("//@*")) {
-            const std::string value = n.attribute().value();
-            for (std::sregex_iterator m(value.begin(), value.end(), picture), end; m != end; ++m)
-                found.emplace(m->str(), relative);
+            std::vector<std::string> names;
+            findPictureNames(n.attribute().value(), names);
+            for (const std::string& name : names) found.emplace(name, relative);
         }
     }
     return {found.begin(), found.end()};
