@@ -156,11 +156,15 @@ TEST(MissingPictures, ANameNoSourceProvidesIsReportedWithItsName) {
         <node type="sprite" image="images::gamescene/units/a_gone.png"/>
         <node type="sprite" image="images/shipped.png"/>
         <node type="sprite" image="images/unshipped.png"/>
-      </children><actions><x value="Animate[0.4,images::gamescene/units/a_walk1.png]"/></actions></unit>)");
+      </children><actions>
+        <x value="Animate[0.4,frames:images::gamescene/units/a_walk1.png]"/>
+        <y value="Animate[0.4,[indexes:images::gamescene/units/a_die.png,1:2]]"/>
+      </actions></unit>)");
     package.write("images/shipped.png", "png");
-    const std::set<std::string> provided{"images::gamescene/units/a_idle.png"};
+    const std::set<std::string> provided{"images::gamescene/units/a_idle.png", "images::gamescene/units/a_die1.png"};
     EXPECT_EQ(art::missingPictures(package.path(), provided),
               (std::vector<std::string>{"picture [images/unshipped.png] named by ini/units/a.xml",
+                                        "picture [images::gamescene/units/a_die2.png] named by ini/units/a.xml",
                                         "picture [images::gamescene/units/a_gone.png] named by ini/units/a.xml",
                                         "picture [images::gamescene/units/a_walk1.png] named by ini/units/a.xml"}));
 }

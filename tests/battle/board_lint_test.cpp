@@ -7,12 +7,16 @@
 
 namespace {
 
-std::vector<std::string> check(const std::string& package, const std::vector<std::string>& files) {
+std::vector<std::string> check(const std::string& root, const std::vector<std::string>& files,
+                               bool builtArt = false) {
     lint::CheckerRegistry registry;
     lint::registerBuiltinCheckers(registry);
     lint::Report report;
     bw::LogCapture quiet;
-    lint::checkPackage(registry, lint::Package(package), files, report);
+    lint::Package package(root);
+    // The shipped descriptions name the frames of the atlas the build packs from the art.
+    if (builtArt) package.atlases.emplace_back(std::string(BW_GENERATED_DIR) + "/images/images.plist", "images");
+    lint::checkPackage(registry, package, files, report);
     std::vector<std::string> lines;
     for (const auto& p : report.problems()) lines.push_back(lint::Report::format(p));
     return lines;
@@ -51,7 +55,7 @@ TEST(LevelLint, ASoundLevelPassesInBothModes) {
 }
 
 TEST(LevelLint, TheShippedPackagePasses) {
-    EXPECT_EQ(check(BW_ASSETS_DIR, {}), std::vector<std::string>{});
+    EXPECT_EQ(check(BW_ASSETS_DIR, {}, true), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "UnitTestSupport.h"
 #include "battle/UnitWithFadeEffects.h"
 #include "battle/mlTowersInfo.h"
+#include "media/CommonAtlases.h"
 
 namespace {
 
@@ -13,7 +14,9 @@ class PackageUnits : public UnitTest {
 protected:
     void SetUp() override {
         UnitTest::SetUp();
-        bw::FileUtils::instance().setSearchPaths({std::string(BW_ASSETS_DIR) + "/"});
+        // The package and the pictures the build makes from its art, as the game finds them.
+        bw::FileUtils::instance().setSearchPaths({std::string(BW_ASSETS_DIR) + "/", std::string(BW_GENERATED_DIR) + "/"});
+        loadCommonAtlases();
         // The services a unit reads (store, balance table, equipment, catalogue) open on
         // first use and say so; that happens here, before any test watches the log.
         bw::LogCapture opening;

@@ -93,6 +93,8 @@ TEST(UnitLint, ThePackagesUnitsBuildThroughTheGamesLoaderWithoutProblems) {
     lint::CheckerRegistry registry;
     registry.add(std::make_unique<lint::UnitChecker>());
     lint::Package package(BW_ASSETS_DIR);
+    // The frames the descriptions name come from the atlas the build packs from the art.
+    package.atlases.emplace_back(std::string(BW_GENERATED_DIR) + "/images/images.plist", "images");
     lint::Report report;
     const lint::Summary summary = lint::checkPackage(registry, package, {}, report);
     files.setWritablePath(writable);

@@ -16,6 +16,7 @@
 #include "app/art/PictureName.h"
 #include "app/art/SvgFrames.h"
 #include "engine/ImageWriter.h"
+#include "scenes/ActionParser.h"
 
 namespace fs = std::filesystem;
 
@@ -196,8 +197,19 @@ namespace {
 
 bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '/' || c == '-'; }
 
-// Every "images::….png" and "images/….png" inside a text (an attribute, an action).
-void findPictureNames(const std::string& text, std::vector<std::string>& out) {
+// Every "images::….png" and "images/….png" inside a text (an attribute, an action); a
+// numbered frame list "indexes:NAME.png,1:4" stands for the frames it names.
+void findPictureNames(std::string text, std::vector<std::string>& out) {
+    for (size_t at = text.find("indexes:"); at != std::string::npos; at = text.find("indexes:", at + 1)) {
+        const size_t end = text.find(']', at);
+        const size_t length = (end == std::string::npos ? text.size() : end) - at;
+        std::vector<std::string> frames;
+        std::string error;
+        // A damaged list is the action checker's to report.
+        if (xmlLoader::animationFrameNames(text.substr(at, length), frames, error))
+            out.insert(out.end(), frames.begin(), frames.end());
+        text.replace(at, length, std::string(length, ' '));
+    }
     for (size_t at = text.find("images"); at != std::string::npos; at = text.find("images", at + 1)) {
         size_t start = at + 6;
         if (text.compare(start, 2, "::") == 0) start += 2;
