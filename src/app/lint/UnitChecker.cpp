@@ -26,9 +26,10 @@ public:
     Collector(Report& report, bool picturesExpected) : _report(report), _picturesExpected(picturesExpected) {}
     void report(const xmlLoader::Problem& p) override {
         // Unit artwork is built from the art, not shipped in the package: without its folder
-        // or the built atlas a missing unit picture is expected, not a fault.
+        // or the built atlas a missing unit picture (a skin or an animation's frame) is
+        // expected, not a fault.
         if (!_picturesExpected && (p.message.rfind(std::string("missing image [") + kUnitPictures, 0) == 0 ||
-                                   p.message.rfind(std::string("missing image [") + kUnitFrames, 0) == 0))
+                                   p.message.find(std::string("missing image [") + kUnitFrames) != std::string::npos))
             return;
         _report.add({p.file, p.path, p.message});
     }
