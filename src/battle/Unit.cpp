@@ -6,6 +6,7 @@
 #include "battle/UnitHost.h"
 #include "battle/UnitSkill.h"
 #include "battle/events/BoardEventKinds.h"
+#include "core/Convert.h"
 #include "core/ParamCollection.h"
 #include "media/AudioEngine.h"
 #include "scenes/xmlLoader.h"
@@ -46,6 +47,9 @@ bool Unit::init(const std::string& directory, const std::string& file) {
 
     applyParamsFromBase();
     applyEquipment();
+    // A tall unit lifts its bar above its picture (parameter "healthbar_y").
+    const std::string barHeight = getParamCollection().get("healthbar_y");
+    if (_healthBar && !barHeight.empty()) _healthBar->setPositionY(strToFloat(barHeight));
     return true;
 }
 

@@ -4,8 +4,11 @@
 #include <list>
 
 #include "UnitTestSupport.h"
+#include "app/desktop/HealthBarLook.h"
+#include "battle/UnitHealthBar.h"
 #include "battle/UnitWithFadeEffects.h"
 #include "battle/mlTowersInfo.h"
+#include "engine/Sprite.h"
 #include "media/CommonAtlases.h"
 
 namespace {
@@ -89,6 +92,25 @@ TEST_F(PackageUnits, EveryCreepLoadsAsACreep) {
         EXPECT_EQ(creep->getMaxTargets(), 0);
         EXPECT_EQ(creep->getUnitLayer(), std::string(name) == "creep_flyer" ? UnitLayer::sky : UnitLayer::earth);
     }
+}
+
+// The health bar stands above the unit's picture, tall units included.
+TEST_F(PackageUnits, EveryCreepsHealthBarStandsAboveItsPicture) {
+    // The battle screen's bar, as the game shows it.
+    const UnitHealthBar::Maker previous = UnitHealthBar::setMaker(nullptr);
+    desktop::installHealthBarLook();
+    for (const char* name : {"creep_light", "creep_armored", "creep_fast", "creep_flyer", "creep_boss", "creep_healer",
+                             "creep_splitter", "creep_burner", "creep_spawn"}) {
+        SCOPED_TRACE(name);
+        IntrusivePtr<Unit> creep = Unit::create("ini/units", std::string(name) + ".xml");
+        ASSERT_TRUE(creep);
+        auto* skin = dynamic_cast<bw::Sprite*>(creep->getChildByName("skin"));
+        ASSERT_TRUE(skin && creep->getHealthBar());
+        const float pictureTop = skin->getPositionY() + skin->getContentSize().height * (1 - skin->getAnchorPoint().y);
+        ASSERT_GT(skin->getContentSize().height, 0) << "the picture comes from the built atlas";
+        EXPECT_GE(creep->getHealthBar()->getPositionY(), pictureTop - 2);
+    }
+    UnitHealthBar::setMaker(previous);
 }
 
 TEST_F(PackageUnits, CreepsWalkTheirRouteAndDieWhenTheBoardKillsThem) {
