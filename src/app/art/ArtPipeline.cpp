@@ -10,12 +10,12 @@
 #include <sstream>
 #include <thread>
 
-#include <stb_image.h>
 #include <pugixml.hpp>
 
 #include "app/art/PictureName.h"
 #include "app/art/SvgFrames.h"
 #include "engine/ImageWriter.h"
+#include "engine/PngImage.h"
 #include "scenes/ActionParser.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kAtlasFolder = "atlas";
 constexpr const char* kPlainFolder = "images";
 constexpr const char* kAtlasName = "images";
+// A rendered frame larger than this is a mistake in its SVG's size.
+constexpr int kMaxPictureSide = 8192;
 
 struct Job {
     std::string name;     // frame name
@@ -100,17 +102,16 @@ bool renderAll(const PipelineOptions& options, const std::vector<Job>& jobs, int
             // Paths are safe names under the output folder; quoting keeps blanks in the folder.
             const std::string command = options.renderer + " -z " + std::to_string(scale) + " -o '" + png.string() +
                                         "' '" + svg.string() + "'";
-            int w = 0, h = 0, channels = 0;
-            stbi_uc* data = std::system(command.c_str()) == 0 ? stbi_load(png.c_str(), &w, &h, &channels, 4) : nullptr;
-            if (!data) {
+            std::string bytes;
+            Picture& picture = out[i];
+            const bool rendered = std::system(command.c_str()) == 0 && readFile(png, bytes) &&
+                                  bw::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                kMaxPictureSide, picture.rgba, picture.width, picture.height);
+            if (!rendered) {
                 failures[i] = "cannot render [" + jobs[i].name + "] at " + std::to_string(scale) + "x";
                 continue;
             }
-            out[i].name = jobs[i].name;
-            out[i].width = w;
-            out[i].height = h;
-            out[i].rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
-            stbi_image_free(data);
+            picture.name = jobs[i].name;
             std::error_code ec;
             fs::remove(svg, ec);
             fs::remove(png, ec);
