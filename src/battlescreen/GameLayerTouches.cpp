@@ -1,5 +1,6 @@
 // The battle layer's touch handling: taps on tower places and towers, the empty-touch
 // mark, scrolls and zooms that are never taps, and the hero's move orders.
+#include <algorithm>
 #include <limits>
 
 #include "battle/Hero.h"
@@ -257,3 +258,17 @@ void GameLayer::onTouchHeroEnded(bw::Touch* touch) {
 }
 
 void GameLayer::onTouchHeroCanceled(bw::Touch*) { setTouchNormal(); }
+
+TowerPlaceBase* GameLayer::getSelectedTowerPlaces() { return selectedPlace.get(); }
+
+void GameLayer::eraseTowerPlace(TowerPlaceBase* place) {
+    auto it = std::find_if(towerPlaces.begin(), towerPlaces.end(),
+                           [place](const IntrusivePtr<TowerPlace>& p) { return p.get() == place; });
+    if (it != towerPlaces.end()) {
+        IntrusivePtr<TowerPlace> keep = *it;
+        removeObject(keep.get());
+        towerPlaces.erase(it);
+        selectedPlace = nullptr;
+    }
+    markTowerPlaceOnLocation({-9999, -9999});
+}
