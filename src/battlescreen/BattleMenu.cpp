@@ -18,7 +18,9 @@ void addBounds(const bw::Node* node, const bw::AffineTransform& toRoot, float bo
         if (!child->isVisible()) continue;
         const bw::AffineTransform t = child->getNodeToParentTransform().concat(toRoot);
         const bw::Size s = child->getContentSize();
-        if (s.width > 0 && s.height > 0) {
+        // Menus and layers span the whole screen by default: only what they hold counts.
+        const bool container = dynamic_cast<bw::Menu*>(child) || dynamic_cast<bw::Layer*>(child);
+        if (!container && s.width > 0 && s.height > 0) {
             const bw::Rect r = t.applyToRect(bw::Rect(0, 0, s.width, s.height));
             box[0] = std::min(box[0], r.getMinX());
             box[1] = std::min(box[1], r.getMinY());
@@ -62,6 +64,7 @@ void BattleMenu::place() {
     const bw::Vec2 offset((box[0] + box[2]) / 2, (box[1] + box[3]) / 2);  // box centre from the origin
     const bw::Vec2 centre = placeMenu(layer->placementArea(), layer->mapToScreen(clickPoint), size, clearance);
     setPosition(centre - offset);
+    screenBounds = bw::Rect(centre - bw::Vec2(size.width / 2, size.height / 2), size);
 }
 
 void BattleMenu::update(float) {

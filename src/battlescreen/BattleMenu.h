@@ -23,8 +23,10 @@ public:
     bw::Menu* getMenu() const { return menu; }
     // A button of the menu by name, or null.
     mlMenuItem* item(const std::string& name) const;
-    // Where the menu stands now (screen), as placed for the current click point.
+    // Puts the menu beside the current click point (screen coordinates).
     void place();
+    // The screen area its visible buttons and texts covered when it was last placed.
+    const bw::Rect& getScreenBounds() const { return screenBounds; }
 
     virtual void onChangeMoney() = 0;
     void update(float dt) override;
@@ -46,4 +48,5 @@ protected:
     bw::Vec2 clickPoint;
     float clearance = 48;  // kept free around the click point
     bool listening = false;
+    bw::Rect screenBounds;
 };

@@ -166,3 +166,37 @@ TEST_F(BattleMenus, TheBuildMenuFollowsTheGold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every place of every shipped level: its build menu stays on screen, under the HUD, and
+// leaves the place itself uncovered.
+TEST_F(BattleMenus, EveryShippedPlaceOpensItsMenuOnScreenBesideIt) {
+    for (int level = 0; level < 6; ++level) {
+        start(level);
+        MenuCreateTower& build = *layer().getMenuCreateTower();
+        const size_t places = layer().getTowerPlaces().size();
+        ASSERT_GT(places, 0u);
+        for (size_t i = 0; i < places; ++i) {
+            const bw::Vec2 place = layer().getTowerPlaces()[i]->getPosition();
+            frames(40);
+            tapMap(place);
+            ASSERT_FALSE(build.isHidden()) << "level " << level << " place " << i;
+            const bw::Rect box = build.getScreenBounds();
+            const bw::Vec2 at = layer().mapToScreen(place);
+            EXPECT_GT(box.size.width, 100) << "the buttons are measured";
+            EXPECT_GE(box.getMinX(), 0) << "level " << level << " place " << i;
+            EXPECT_LE(box.getMaxX(), 1366) << "level " << level << " place " << i;
+            EXPECT_GE(box.getMinY(), 0) << "level " << level << " place " << i;
+            EXPECT_LE(box.getMaxY(), 768 - GameLayer::kHudHeight) << "level " << level << " place " << i;
+            EXPECT_FALSE(box.containsPoint(at)) << "level " << level << " place " << i;
+            frames(40);
+            tapMap(place);  // a second tap closes it
+            EXPECT_TRUE(build.isHidden());
+        }
+        scene = nullptr;
+        bw::Director::instance().reset();
+    }
+}
+
+}  // namespace
