@@ -83,6 +83,14 @@ TEST_F(BattleHud, CallingAWaveEarlyByItsIconPaysTheBonus) {
     EXPECT_EQ(board().getMoneyLevel(), gold + expected);
     frames(2);
     EXPECT_EQ(WaveGenerator::shared().getWaveIndex(), wave + 1);
+
+    // Left alone, the next icon fills and starts its wave itself.
+    for (int i = 0; i < 60 * 60 && layer().getWaveIcons().empty(); ++i) frames(1, 0.1f);
+    ASSERT_FALSE(layer().getWaveIcons().empty());
+    for (int i = 0; i < 60 * 60 && !layer().getWaveIcons().empty(); ++i) frames(1, 0.1f);
+    EXPECT_TRUE(layer().getWaveIcons().empty());
+    frames(2);
+    EXPECT_EQ(WaveGenerator::shared().getWaveIndex(), wave + 2);
 }
 
 TEST(ChestThresholds, DrawWithinTheMiddleHalfWithoutDividingByZero) {
