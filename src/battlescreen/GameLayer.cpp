@@ -9,6 +9,7 @@
 #include "battle/WaveGenerator.h"
 #include "battlescreen/ChestThresholds.h"
 #include "battlescreen/Decoration.h"
+#include "battlescreen/HeroIcon.h"
 #include "battlescreen/MenuCreateTower.h"
 #include "battlescreen/MenuDig.h"
 #include "battlescreen/MenuTower.h"
@@ -121,6 +122,9 @@ void GameLayer::createInterface() {
     interfaceMenu->setEnabled(false);
     if (bw::Node* normal = getNodeByPath(this, "interface/menu/timenorm")) normal->setVisible(false);
     if (bw::Node* fast = getNodeByPath(this, "interface/menu/timefast")) fast->setVisible(true);
+    // Shown once the battle has a hero.
+    heroIcon = dynamic_cast<HeroIcon*>(getNodeByPath(this, "interface/menu/hero"));
+    if (heroIcon) heroIcon->setVisible(false);
 }
 
 NodeCallback GameLayer::get_callback_by_description(const std::string& name) {
@@ -130,6 +134,7 @@ NodeCallback GameLayer::get_callback_by_description(const std::string& name) {
         return [this](bw::Ref*) {
             if (pauseHook && interfaceMenu && interfaceMenu->isVisible()) pauseHook();
         };
+    if (name == "hero") return [this](bw::Ref* sender) { menuHero(sender); };
     if (name == "exit")
         return [this](bw::Ref*) {
             if (exitHook) exitHook();
@@ -417,9 +422,15 @@ void GameLayer::updateFlight(float dt) {
 
 // ---- units ----------------------------------------------------------------------------------------
 
-void GameLayer::onCreateUnit(Unit*) {}
+void GameLayer::onCreateUnit(Unit* unit) {
+    if (!unit || unit->getType() != UnitType::hero || !heroIcon) return;
+    heroIcon->setHero(unit);
+    heroIcon->setVisible(true);
+    heroIcon->setEnabled(true);
+}
 
 void GameLayer::onDeathUnit(Unit* unit) {
+    if (unit && heroIcon && unit == heroIcon->getHero()) heroIcon->showCancel(false);
     if (!unit || unit->getType() != UnitType::creep || levelIndex == 0) return;
     ++killedCreeps;
     dropChestIfDue(unit);
@@ -495,6 +506,8 @@ void GameLayer::clear() {
     selectedPlace = nullptr;
     selectedUnit = nullptr;
     hideRadius();
+    if (heroIcon) heroIcon->setHero(nullptr);
+    heroIcon = nullptr;
     board.clear();
     waveIcons.clear();
     towerPlaces.clear();

@@ -7,8 +7,8 @@
 //
 // Contract of "scene.xml": nodes "interface", "interface/menu" (created when missing),
 // optional buttons "interface/menu/timefast", "interface/menu/timenorm",
-// "interface/menu/pause". Callbacks offered: "timefast", "timenorm", "pause", "exit",
-// "wiki", "showunitinfo", "itemshop". Parameters (pictures): "image_radius",
+// "interface/menu/pause", "interface/menu/hero" (a "heroicon"). Callbacks offered:
+// "timefast", "timenorm", "pause", "exit", "hero", "wiki", "showunitinfo", "itemshop". Parameters (pictures): "image_radius",
 // "image_emptytouch", "image_waveicon", "image_wavearrow", "image_wavering".
 #include <functional>
 #include <list>
@@ -27,6 +27,7 @@
 #include "scenes/Scroller.h"
 
 class Decoration;
+class HeroIcon;
 class MenuCreateTower;
 class MenuDig;
 class MenuTower;
@@ -125,6 +126,7 @@ public:
     bw::Node* getObjectsNode() const { return objectsNode.get(); }
     bw::Node* getInterfaceNode() const { return interfaceNode.get(); }
     bw::Menu* getInterfaceMenu() const { return interfaceMenu; }
+    HeroIcon* getHeroIcon() const { return heroIcon; }
     MenuCreateTower* getMenuCreateTower() const { return menuCreateTower.get(); }
     MenuTower* getMenuTower() const { return menuTower.get(); }
     MenuDig* getMenuDig() const { return menuDig.get(); }
@@ -183,6 +185,7 @@ private:
     IntrusivePtr<bw::Node> objectsNode;
     IntrusivePtr<bw::Node> interfaceNode;
     bw::Menu* interfaceMenu = nullptr;
+    HeroIcon* heroIcon = nullptr;
     std::vector<IntrusivePtr<TowerPlace>> towerPlaces;
     IntrusivePtr<TowerPlace> selectedPlace;
     IntrusivePtr<Unit> selectedUnit;

@@ -7,6 +7,7 @@
 #include "battle/RouteGeometry.h"
 #include "battle/UnitType.h"
 #include "battlescreen/GameLayer.h"
+#include "battlescreen/HeroIcon.h"
 #include "battlescreen/MenuCreateTower.h"
 #include "battlescreen/MenuDig.h"
 #include "battlescreen/MenuTower.h"
@@ -99,7 +100,7 @@ void GameLayer::setTouchNormal() {
     if (cleared || !multiTouchListener) return;
     bw::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(multiTouchListener.get(), this);
     multiTouchListener->setEnabled(true);
-    if (Unit* hero = board.getHero().get()) hero->runEvent("ondeselect");
+    if (heroIcon) heroIcon->showCancel(false);
 }
 
 void GameLayer::setTouchHero() {
@@ -107,7 +108,7 @@ void GameLayer::setTouchHero() {
     if (cleared || !heroTouchListener) return;
     bw::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(heroTouchListener.get(), this);
     heroTouchListener->setEnabled(true);
-    if (Unit* hero = board.getHero().get()) hero->runEvent("onselect");
+    if (heroIcon) heroIcon->showCancel(true);
 }
 
 bool GameLayer::isTouchNormal() const { return multiTouchListener && multiTouchListener->isRegistered() && multiTouchListener->isEnabled(); }

@@ -2,6 +2,8 @@
 // empty-touch mark, game speed, the hero's move orders and restarts in place.
 #include "BattleScreenSupport.h"
 #include "battle/Hero.h"
+#include "battlescreen/HeroIcon.h"
+#include "engine/ProgressTimer.h"
 #include "battle/WaveGenerator.h"
 #include "battlescreen/MenuCreateTower.h"
 #include "battlescreen/MenuTower.h"
@@ -124,6 +126,20 @@ TEST_F(BattleTouches, TheHeroTakesAMoveOrderInHeroMode) {
     tapScreen(screen);
     EXPECT_TRUE(layer().isTouchNormal()) << "the hero accepted the order";
     EXPECT_LT(hero->getBasePosition().distance(target), 3.0f) << "the tapped point is its new post";
+
+    // The hero's button switches the mode both ways and follows its health.
+    HeroIcon* icon = layer().getHeroIcon();
+    ASSERT_TRUE(icon);
+    ASSERT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->getHero(), hero);
+    tap(icon);
+    EXPECT_TRUE(layer().isTouchHero());
+    tap(icon);
+    EXPECT_TRUE(layer().isTouchNormal());
+    auto* bar = dynamic_cast<bw::ProgressTimer*>(icon->getChildByName("progress"));
+    ASSERT_TRUE(bar);
+    hero->setCurrentHealth(hero->getDefaultHealth() * hero->getRate() / 4);
+    EXPECT_NEAR(bar->getPercentage(), 25, 0.5f);
 }
 
 TEST_F(BattleTouches, ARestartInPlaceLeavesNothingOfTheOldBattle) {
