@@ -97,6 +97,12 @@ public:
     void onTouchHeroMoved(bw::Touch* touch);
     void onTouchHeroEnded(bw::Touch* touch);
     void onTouchHeroCanceled(bw::Touch* touch);
+    // A consumable item chosen in an item box waits for the next tap on the map; `box`
+    // hears of it when the board has dropped it. A later choice replaces it; a scroll drops it.
+    using ItemCreated = std::function<void(const std::string&)>;
+    void createBonusItem(ItemCreated box, const std::string& itemName, const bw::Vec2& point);
+    bool dispacthBonusItemsQueue();
+    bool hasPendingItem() const { return pendingItemBox != nullptr; }
     TowerPlace* getSelectedPlace() const { return selectedPlace.get(); }
     void setSelectedTowerPlaces(TowerPlace* place);
     void resetSelectedPlace();
@@ -203,6 +209,9 @@ private:
     IntrusivePtr<bw::EventListenerTouchAllAtOnce> multiTouchListener;
     IntrusivePtr<bw::EventListenerTouchOneByOne> heroTouchListener;
     IntrusivePtr<bw::Sprite> radiusSprite;
+    std::string pendingItemName;
+    bw::Vec2 pendingItemPosition;
+    ItemCreated pendingItemBox;
     FinishLevelParams finishParams;
     unsigned countUnitsOnLevel = 0;
     int killedCreeps = 0;

@@ -143,6 +143,8 @@ void GameLayer::onTouchesEnded(const std::vector<bw::Touch*>& batch) {
     if (!enabled || cleared || touchCount == 0) return;
     IntrusivePtr<GameLayer> keep(this);
     const bool scrolled = scroller->touchesEnded(batch);
+    if (scrolled) pendingItemBox = nullptr;
+    else dispacthBonusItemsQueue();
     if (!scrolled) {
         for (bw::Touch* touch : batch) {
             if (cleared) break;
@@ -272,4 +274,21 @@ void GameLayer::eraseTowerPlace(TowerPlaceBase* place) {
         selectedPlace = nullptr;
     }
     markTowerPlaceOnLocation({-9999, -9999});
+}
+
+// ---- consumable items -----------------------------------------------------------------------------
+
+void GameLayer::createBonusItem(ItemCreated box, const std::string& itemName, const bw::Vec2& point) {
+    pendingItemBox = std::move(box);
+    pendingItemName = itemName;
+    pendingItemPosition = point;
+}
+
+bool GameLayer::dispacthBonusItemsQueue() {
+    if (!pendingItemBox) return false;
+    ItemCreated box = std::move(pendingItemBox);
+    pendingItemBox = nullptr;
+    if (!board.createBonusItem(pendingItemPosition, pendingItemName)) return false;
+    box(pendingItemName);
+    return true;
 }

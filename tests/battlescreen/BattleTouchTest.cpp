@@ -63,6 +63,29 @@ TEST_F(BattleTouches, AScrollOrAZoomIsNeverATap) {
     EXPECT_EQ(layer().getSelectedPlace(), nullptr);
 }
 
+TEST_F(BattleTouches, APendingItemIsDroppedByAScrollAndPlacedByATap) {
+    start(1);
+    layer().getScroller()->setScroll(2.0f, {683, 384});
+    frames(1);
+    std::vector<std::string> told;
+    auto box = [&](const std::string& name) { told.push_back(name); };
+    layer().createBonusItem(box, "nosuchitem", {500, 400});
+    // A drag of the map drops the item unasked.
+    touchDown({600, 300});
+    for (int i = 1; i <= 4; ++i) touchMove({600.0f + 30 * i, 300});
+    touchUp({720, 300});
+    EXPECT_FALSE(layer().hasPendingItem());
+    EXPECT_FALSE(log.contains("bonus item [nosuchitem]"));
+    // A second choice replaces the first; a tap hands it to the board, which refuses it here.
+    layer().createBonusItem(box, "firstchoice", {500, 400});
+    layer().createBonusItem(box, "nosuchitem", {500, 400});
+    tapScreen({600, 300});
+    EXPECT_TRUE(log.contains("bonus item [nosuchitem]"));
+    EXPECT_FALSE(log.contains("bonus item [firstchoice]"));
+    EXPECT_FALSE(layer().hasPendingItem());
+    EXPECT_TRUE(told.empty()) << "a refused item is not taken from the box";
+}
+
 TEST_F(BattleTouches, TapsThatMustDoNothing) {
     // During the camera flight.
     scene = GameScene::create(1, GameMode::normal);
