@@ -7,6 +7,7 @@
 #include "battlescreen/MenuDig.h"
 #include "battlescreen/MenuTower.h"
 #include "battlescreen/TowerPlace.h"
+#include "storage/UserData.h"
 
 namespace {
 
@@ -197,6 +198,27 @@ TEST_F(BattleMenus, EveryShippedPlaceOpensItsMenuOnScreenBesideIt) {
         scene = nullptr;
         bw::Director::instance().reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleMenus, ALockedTowerTypeShowsTheLockAndOnlyClosesTheMenu) {
+    UserData::shared().tower_upgradeLevel("mortar", 0);
+    start(1);
+    MenuCreateTower& build = *layer().getMenuCreateTower();
+    const std::string lock = build.getParamCollection().get("image_lock");
+    ASSERT_FALSE(lock.empty());
+    EXPECT_EQ(build.item("mortar")->getImageNormal(), lock);
+    EXPECT_NE(build.item("arrow")->getImageNormal(), lock);
+    const bw::Vec2 place = layer().getTowerPlaces().at(0)->getPosition();
+    tapMap(place);
+    frames(40);
+    tap(build.item("mortar"));
+    EXPECT_TRUE(build.isHidden());
+    EXPECT_FALSE(build.getConfirmItem()->isVisible());
+    EXPECT_EQ(board().towerAt(place), nullptr);
 }
 
 }  // namespace
