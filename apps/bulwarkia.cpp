@@ -1,7 +1,7 @@
 // The game. With a display it opens a window on the title screen; without one the
 // simulator's autopilot plays the first level (or --level N) headless, prints how the
 // battle went and draws its timeline picture.
-//   bulwarkia [--package DIR] [--headless] [--level N [--demo SCRIPT]] [--seconds N] [--screenshot FILE.bmp]
+//   bulwarkia [--package DIR] [--headless] [--level N [--mode hard] [--demo SCRIPT]] [--seconds N] [--screenshot FILE.bmp]
 // --demo plays a simulator script's orders in the window (with --level).
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     int level = -1;
     std::string screenshot;
     std::string demo;
+    GameMode mode = GameMode::normal;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--package" && i + 1 < argc) package = argv[++i];
@@ -70,9 +71,17 @@ int main(int argc, char** argv) {
         else if (a == "--level" && i + 1 < argc) level = std::atoi(argv[++i]);
         else if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
         else if (a == "--demo" && i + 1 < argc) demo = argv[++i];
+        else if (a == "--mode" && i + 1 < argc) {
+            const std::string m = argv[++i];
+            if (m != "hard" && m != "normal") {
+                std::fprintf(stderr, "bulwarkia: unknown mode [%s]: normal or hard\n", m.c_str());
+                return 2;
+            }
+            mode = m == "hard" ? GameMode::hard : GameMode::normal;
+        }
         else {
             std::fprintf(stderr,
-                         "usage: bulwarkia [--package DIR] [--headless] [--level N] [--seconds N] [--screenshot FILE.bmp] [--demo SCRIPT]\n");
+                         "usage: bulwarkia [--package DIR] [--headless] [--level N] [--mode hard] [--seconds N] [--screenshot FILE.bmp] [--demo SCRIPT]\n");
             return 2;
         }
     }
@@ -86,8 +95,8 @@ int main(int argc, char** argv) {
             director.initDesignResolutionForFrame();
             if (!desktop::bootGame({package, BW_GENERATED_DIR})) return 2;
             desktop::showTitle();
-            if (level >= 0 && !demo.empty()) desktop::showDemoBattle(level, GameMode::normal, demo);
-            else if (level >= 0) desktop::showBattle(level, GameMode::normal);
+            if (level >= 0 && !demo.empty()) desktop::showDemoBattle(level, mode, demo);
+            else if (level >= 0) desktop::showBattle(level, mode);
             window.run();
             if (!screenshot.empty() && !window.saveScreenshot(screenshot))
                 bw::logf("bulwarkia: cannot save the screenshot [%s]", screenshot.c_str());

@@ -31,6 +31,8 @@ public:
     virtual TowerPlaceBase* addTowerPlace(const TowerPlaseDef& definition) = 0;
     // A tower type the build menu must not offer on this level.
     virtual void excludeTower(const std::string& name) = 0;
+    // Whether the level keeps that tower type off its build menu (the board refuses it too).
+    virtual bool isTowerExcluded(const std::string& name) const = 0;
     // The decoration nodes of that name, in scene order.
     virtual std::vector<bw::Node*> getDecorations(const std::string& name) = 0;
     // The index of the tower place that answers a tap at `position`; -1 for none.

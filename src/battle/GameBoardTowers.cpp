@@ -34,6 +34,10 @@ UnitPointer GameBoard::createTower(const std::string& name) {
         bw::logf("tower [%s]: the place is closed, dig it first", name.c_str());
         return nullptr;
     }
+    if (_host.isTowerExcluded(name)) {
+        bw::logf("tower [%s]: this level does not offer it", name.c_str());
+        return nullptr;
+    }
     const economy::Price price = economy::buildPrice(mlTowersInfo::shared(), name, getMoneyLevel());
     if (!price.allowed()) return nullptr;
     UnitPointer tower = buildTower(name, 1, nullptr);
@@ -91,6 +95,10 @@ UnitPointer GameBoard::upgradeTower(Unit* tower) {
 
 bool GameBoard::removeTower(Unit* tower) {
     if (!tower) return false;
+    if (tower == _baseUnit.get()) {
+        bw::log("the base cannot be sold");
+        return false;
+    }
     const UnitPointer keep(tower);
     if (!eraseUnit(tower)) return false;
     forgetEverywhere(tower);

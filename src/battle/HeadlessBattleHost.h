@@ -27,7 +27,7 @@ public:
         float getRateRadius() const override { return _def.rateRadius; }
         void setRateRadius(float rate) override { _def.rateRadius = rate; }
         bool getActive() const override { return _def.active; }
-        void setActive(bool) override { _def.active = true; }
+        void setActive(bool active) override { _def.active = active; }
 
     private:
         TowerPlaseDef _def;
@@ -73,7 +73,7 @@ public:
     Place* placeAt(const bw::Vec2& position) const;
     void setSelectedTowerPlaces(TowerPlaceBase* place) { _selected = place; }
     void resetSelectedPlace() { _selected = nullptr; }
-    bool isTowerExcluded(const std::string& name) const { return _excluded.count(name) != 0; }
+    bool isTowerExcluded(const std::string& name) const override { return _excluded.count(name) != 0; }
 
     // -- what happened --
     bool isFinished() const { return _finished; }

@@ -16,6 +16,6 @@ public:
     virtual void setRateRadius(float rate) = 0;
     // A closed place must be dug open (bought) before a tower can be built on it.
     virtual bool getActive() const = 0;
-    // Opens the place; the argument is not consulted (a place is never closed again).
+    // Opens (true) or closes (false) the place.
     virtual void setActive(bool active) = 0;
 };

@@ -429,4 +429,9 @@ void EventDispatcher::injectFrameWheel(float amount, const Vec2& framePoint) {
     injectWheel(amount, Director::instance().convertFrameToDesign(framePoint));
 }
 
+size_t EventDispatcher::getListenerCount() const {
+    return static_cast<size_t>(std::count_if(_listeners.begin(), _listeners.end(),
+                                             [](const IntrusivePtr<EventListener>& l) { return l->_registered; }));
+}
+
 }  // namespace bw

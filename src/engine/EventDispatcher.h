@@ -75,6 +75,8 @@ public:
     // The record of a finger that is down, or null.
     Touch* getActiveTouch(int id) const;
     size_t getActiveTouchCount() const { return _touches.size(); }
+    // Listeners registered now (leaks across screen changes show here).
+    size_t getListenerCount() const;
     bool isDispatching() const { return _dispatching > 0; }
 
 private:

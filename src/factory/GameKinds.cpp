@@ -1,10 +1,13 @@
 #include "factory/GameKinds.h"
 
 #include "battle/events/BoardEventKinds.h"
+#include "battlescreen/BattleScreenKinds.h"
 #include "factory/Factory.h"
 
 void bookGameKinds(Factory& f) {
     // "createunit", "createwildfire", "areadamage", "wavegenerator", "playerdamage",
     // "killtarget".
     bookBoardEvents(f);
+    // "heroicon".
+    bookBattleScreenKinds(f);
 }

@@ -9,6 +9,7 @@
 #include "app/desktop/TitleScene.h"
 #include "battle/BattleServices.h"
 #include "battle/sim/SimScript.h"
+#include "battlescreen/GameScene.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -45,8 +46,15 @@ void showTitle() {
 }
 
 void showBattle(int levelIndex, GameMode mode) {
-    auto scene = BattleScene::create(levelIndex, mode);
-    if (scene) bw::Director::instance().replaceScene(scene.get());
+    auto scene = GameScene::create(levelIndex, mode);
+    if (!scene) {
+        bw::logf("game: the battle of level [%d] cannot be set up", levelIndex);
+        return;
+    }
+    // The map and result screens come later: both ways out lead back to the title.
+    scene->setExitHook([] { showTitle(); });
+    scene->setFinishHook([](const FinishLevelParams&) { showTitle(); });
+    bw::Director::instance().replaceScene(scene.get());
 }
 
 bool showDemoBattle(int levelIndex, GameMode mode, const std::string& scriptPath) {

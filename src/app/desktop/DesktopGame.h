@@ -16,10 +16,12 @@ struct GameOptions {
 // Sets the search paths, opens the save, loads the language tables (the saved language,
 // else the device's, else the table's default) and registers the game's types.
 bool bootGame(const GameOptions& options);
-// Scene changes between the screens.
+// Scene changes between the screens. A battle is the game's battle screen, built from
+// its descriptions.
 void showTitle();
 void showBattle(int levelIndex, GameMode mode);
-// A battle whose orders come from a simulator script (FILE); false when it cannot be read.
+// A battle whose orders come from a simulator script (FILE), shown by the simpler screen
+// that replays the simulator frame for frame; false when it cannot be read.
 bool showDemoBattle(int levelIndex, GameMode mode, const std::string& scriptPath);
 
 }  // namespace desktop

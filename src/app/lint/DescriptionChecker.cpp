@@ -1,5 +1,7 @@
 #include "app/lint/DescriptionChecker.h"
 
+#include <filesystem>
+
 #include <pugixml.hpp>
 
 #include "scenes/BuildReport.h"
@@ -9,17 +11,24 @@ namespace lint {
 
 namespace {
 
+// The battle screen's pictures are drawn at build time until the package ships them.
+constexpr const char* kBattleScreenPictures = "images/gamescene/";
+
 class Collector : public xmlLoader::ProblemSink {
 public:
-    Collector(Report& report, std::set<std::string>& cycles) : _report(report), _cycles(cycles) {}
+    Collector(Report& report, std::set<std::string>& cycles, bool screenPicturesExpected)
+        : _report(report), _cycles(cycles), _screenPicturesExpected(screenPicturesExpected) {}
     void report(const xmlLoader::Problem& p) override {
         if (p.message.rfind("template cycle", 0) == 0 && !_cycles.insert(p.message).second) return;
+        if (!_screenPicturesExpected && p.message.rfind(std::string("missing image [") + kBattleScreenPictures, 0) == 0)
+            return;
         _report.add({p.file, p.path, p.message});
     }
 
 private:
     Report& _report;
     std::set<std::string>& _cycles;
+    bool _screenPicturesExpected;
 };
 
 bool rootIsNode(const pugi::xml_node& root) { return root.attribute("type") || root.attribute("template"); }
@@ -45,7 +54,10 @@ void DescriptionChecker::check(const Package& package, const std::string& file, 
         report.add({file, "", "damaged description: " + why});
         return;
     }
-    Collector collector(report, _cycles);
+    std::error_code error;
+    const bool screenPicturesExpected =
+        std::filesystem::is_directory(std::filesystem::path(package.root()) / kBattleScreenPictures, error);
+    Collector collector(report, _cycles, screenPicturesExpected);
     xmlLoader::ProblemScope scope(&collector);
     xmlLoader::load_node(file);
 }

@@ -1,0 +1,78 @@
+#include "battlescreen/GameScene.h"
+
+#include "engine/Director.h"
+
+namespace {
+
+GameScene* s_scene = nullptr;
+
+}  // namespace
+
+GameScene* GameScene::getInstance() { return s_scene; }
+
+GameScene::GameScene() { s_scene = this; }
+
+GameScene::~GameScene() {
+    if (gameLayer) gameLayer->clear();
+    if (s_scene == this) s_scene = nullptr;
+}
+
+IntrusivePtr<GameScene> GameScene::create(int levelIndex, GameMode mode) {
+    auto scene = bw::make_intrusive<GameScene>();
+    if (!scene->init(levelIndex, mode)) return nullptr;
+    return scene;
+}
+
+IntrusivePtr<GameLayer> GameScene::buildLayer() {
+    auto layer = bw::make_intrusive<GameLayer>();
+    if (!layer->init()) return nullptr;
+    layer->setExitHook([this] { exit(); });
+    layer->setFinishHook([this](const FinishLevelParams& params) {
+        if (finishHook) finishHook(params);
+    });
+    return layer;
+}
+
+bool GameScene::init(int index, GameMode mode) {
+    levelIndex = index;
+    gameMode = mode;
+    gameLayer = buildLayer();
+    if (!gameLayer) return false;
+    if (!SmartScene::init(gameLayer.get())) return false;
+    setShadowResource("images/gamescene/square.png");
+    scoresNode = ScoresNode::create();
+    if (scoresNode) {
+        scoresNode->setPosition(0, bw::Director::instance().getVisibleSize().height);
+        addChild(scoresNode.get(), 9);
+    }
+    gameLayer->getGameBoard().loadLevel(levelIndex, gameMode);
+    return true;
+}
+
+void GameScene::restartLevel() {
+    if (!gameLayer) return;
+    const unsigned count = gameLayer->getCountUnitsOnLevel();
+    gameLayer->clear();
+    if (scoresNode) scoresNode->removeFromParent();
+    scoresNode = nullptr;
+    IntrusivePtr<GameLayer> old = gameLayer;
+    gameLayer = buildLayer();
+    if (!gameLayer) return;
+    gameLayer->setCountUnitsOnLevel(count);
+    resetMainLayer(gameLayer.get());
+    old = nullptr;
+    scoresNode = ScoresNode::create();
+    if (scoresNode) {
+        scoresNode->setPosition(0, bw::Director::instance().getVisibleSize().height);
+        addChild(scoresNode.get(), 9);
+    }
+    gameLayer->getGameBoard().loadLevel(levelIndex, gameMode);
+}
+
+void GameScene::exit() {
+    if (exitHook) exitHook();
+}
+
+void GameScene::setExitHook(std::function<void()> hook) { exitHook = std::move(hook); }
+
+void GameScene::setFinishHook(std::function<void(const FinishLevelParams&)> hook) { finishHook = std::move(hook); }
