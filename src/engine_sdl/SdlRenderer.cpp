@@ -78,8 +78,9 @@ void SdlRenderer::execute(const std::vector<DrawCommand>& commands) {
                 const QuadCommand& q = cmd.quad;
                 SDL_Texture* tex = textureFor(q);
                 if (q.texture && !tex) break;
-                // Pictures are premultiplied, so the vertex colour is too.
-                float a = q.opacity / 255.0f;
+                // Pictures are premultiplied, so the vertex colour is too, unless the blend
+                // multiplies by the source alpha itself (flat rectangles).
+                float a = !q.texture && q.blend.src == blend::SRC_ALPHA ? 1.0f : q.opacity / 255.0f;
                 SDL_Color c{static_cast<Uint8>(q.color.r * a), static_cast<Uint8>(q.color.g * a),
                             static_cast<Uint8>(q.color.b * a), q.opacity};
                 SDL_Vertex v[4];

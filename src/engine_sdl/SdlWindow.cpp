@@ -115,6 +115,8 @@ void SdlWindow::run() {
                                                  {{0, framePoint(_impl->window, _impl->sdl, e.motion.x, e.motion.y)}});
                     break;
                 case SDL_MOUSEBUTTONUP:
+                    // The right button is the back key, as Escape is.
+                    if (e.button.button == SDL_BUTTON_RIGHT) input.injectBackKey();
                     if (e.button.button == SDL_BUTTON_LEFT && _impl->mouseDown) {
                         _impl->mouseDown = false;
                         input.injectFrameTouches(TouchPhase::Ended,

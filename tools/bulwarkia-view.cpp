@@ -1,0 +1,259 @@
+// Description viewer for content authors: builds one description of a package (a dialog,
+// a layer, a whole screen) through the game's node builder and saves a picture of it
+// headless, or shows it in a window.
+//   bulwarkia-view PACKAGE DESCRIPTION.xml [--png FILE] [--size WxH] [--lang CODE]
+//                  [--tap PATH]... [--define NAME=VALUE]... [--seconds S] [--verbose]
+// Every problem met while building (unknown type, missing picture, unknown callback,
+// nothing to tap) is one line on stderr. Exit status: 0 when the description was built
+// (and the picture written), 1 when it could not be, 2 for a wrong command line.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "app/lint/Package.h"
+#include "core/NodePath.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/RasterRenderer.h"
+#include "lang/Language.h"
+#include "scenes/BuildReport.h"
+#include "scenes/NodeExt.h"
+#include "scenes/xmlLoader.h"
+#ifdef BW_HAVE_SDL
+#include "engine_sdl/SdlWindow.h"
+#endif
+
+namespace {
+
+struct Options {
+    std::string package, description, png, lang;
+    int width = 1366, height = 768;
+    float seconds = 0.5f;  // of play before the picture, so appearance animations settle
+    std::vector<std::string> taps;
+    std::vector<std::pair<std::string, std::string>> defines;
+    bool verbose = false;
+};
+
+int usage() {
+    std::cerr << "usage: bulwarkia-view PACKAGE DESCRIPTION.xml [--png FILE] [--size WxH] [--lang CODE] "
+                 "[--tap PATH]... [--define NAME=VALUE]... [--seconds S] [--verbose]\n"
+                 "  --png      save a picture headless instead of opening a window\n"
+                 "  --size     picture or window size in pixels (default 1366x768)\n"
+                 "  --lang     language of the texts (a column of lang/languages.xml)\n"
+                 "  --tap      tap the node at this path (\"menu/yes\") before the picture, in order\n"
+                 "  --define   a macro the game would set before building the description\n"
+                 "  --seconds  play time before the picture (default 0.5)\n"
+                 "  --verbose  also print the loaders' own log lines\n";
+    return 2;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    char extra = 0;
+    return std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
+}
+
+bool parse(const std::vector<std::string>& args, Options& o) {
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--png" && hasValue) {
+            o.png = args[++i];
+        } else if (arg == "--lang" && hasValue) {
+            o.lang = args[++i];
+        } else if (arg == "--tap" && hasValue) {
+            o.taps.push_back(args[++i]);
+        } else if (arg == "--size" && hasValue) {
+            if (!parseSize(args[++i], o.width, o.height)) {
+                std::cerr << "bulwarkia-view: malformed size [" << args[i] << "]\n";
+                return false;
+            }
+        } else if (arg == "--seconds" && hasValue) {
+            char* end = nullptr;
+            o.seconds = std::strtof(args[++i].c_str(), &end);
+            if (!end || *end || !std::isfinite(o.seconds) || o.seconds < 0 || o.seconds > 600) {
+                std::cerr << "bulwarkia-view: malformed seconds [" << args[i] << "]\n";
+                return false;
+            }
+        } else if (arg == "--define" && hasValue) {
+            const std::string& pair = args[++i];
+            const size_t eq = pair.find('=');
+            if (eq == std::string::npos || eq == 0) return false;
+            o.defines.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) return false;
+    o.package = positional[0];
+    o.description = positional[1];
+    return true;
+}
+
+// Problems print as they come, one line each.
+class PrintProblems : public xmlLoader::ProblemSink {
+public:
+    void report(const xmlLoader::Problem& p) override {
+        std::string line = p.file.empty() ? "bulwarkia-view" : p.file;
+        if (!p.path.empty()) line += ": " + p.path;
+        line += ": " + p.message;
+        if (_seen.insert(line).second) std::cerr << line << "\n";
+        ++count;
+    }
+    int count = 0;
+
+private:
+    std::set<std::string> _seen;
+};
+
+// Callback names the description gives its buttons that no node of the built tree
+// offers: the builder leaves those buttons dead without a word.
+void reportUnknownCallbacks(bw::Node* root, const std::string& description) {
+    std::vector<NodeExt*> providers;
+    std::function<void(bw::Node*)> gather = [&](bw::Node* node) {
+        if (auto* ext = dynamic_cast<NodeExt*>(node)) providers.push_back(ext);
+        for (bw::Node* child : node->getChildren()) gather(child);
+    };
+    gather(root);
+    std::vector<std::unique_ptr<xmlLoader::DirectoryScope>> booked;
+    // Outermost first, as during the build.
+    for (NodeExt* ext : providers) booked.push_back(std::make_unique<xmlLoader::DirectoryScope>(ext));
+
+    xmlLoader::XmlDoc doc = xmlLoader::getDoc(description);
+    std::function<void(const pugi::xml_node&)> walk = [&](const pugi::xml_node& element) {
+        if (pugi::xml_attribute callback = element.attribute("callback")) {
+            const std::string name = xmlLoader::macros::parse(callback.value());
+            if (!name.empty() && !xmlLoader::get_callback_by_description(name))
+                xmlLoader::reportProblem(element, "unknown callback [" + name + "]");
+        }
+        for (pugi::xml_node child : element.children())
+            if (child.type() == pugi::node_element) walk(child);
+    };
+    xmlLoader::FileScope file(description, pugi::xml_node());
+    walk(doc->document_element());
+}
+
+IntrusivePtr<bw::Scene> sceneFor(bw::Node* node) {
+    if (auto* scene = dynamic_cast<bw::Scene*>(node)) return IntrusivePtr<bw::Scene>(scene);
+    IntrusivePtr<bw::Scene> scene = bw::Scene::create();
+    scene->addChild(node);
+    return scene;
+}
+
+void play(float seconds) {
+    const float step = 1.0f / 60.0f;
+    const int frames = std::max(1, static_cast<int>(std::ceil(seconds / step)));
+    for (int i = 0; i < frames; ++i) bw::Director::instance().step(step);
+}
+
+// Taps the centre of the node at `path` from the running scene.
+bool tap(const std::string& path) {
+    auto& director = bw::Director::instance();
+    bw::Node* node = director.getRunningScene() ? getNodeByPath(director.getRunningScene(), path) : nullptr;
+    if (!node) return false;
+    const bw::Size& size = node->getContentSize();
+    const bw::Vec2 at = node->convertToWorldSpace(bw::Vec2(size.width / 2, size.height / 2));
+    director.getEventDispatcher().injectTouchesBegan({{0, at}});
+    director.step(1.0f / 60.0f);
+    director.getEventDispatcher().injectTouchesEnded({{0, at}});
+    director.step(1.0f / 60.0f);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(std::vector<std::string>(argv + 1, argv + argc), o)) return usage();
+    if (!std::filesystem::is_directory(o.package)) {
+        std::cerr << "bulwarkia-view: no package at [" << o.package << "]\n";
+        return 2;
+    }
+    bw::setLogSink([verbose = o.verbose](const std::string& line) {
+        if (verbose) std::cerr << line << "\n";
+    });
+
+    lint::Package package(o.package);
+    for (const auto& [name, value] : o.defines) package.defines[name] = value;
+    lint::PackageScope scope(package);
+#ifdef BW_GENERATED_DIR
+    // Pictures the build draws from the package's sources.
+    std::error_code ec;
+    if (std::filesystem::is_directory(BW_GENERATED_DIR, ec)) bw::FileUtils::instance().addSearchPath(BW_GENERATED_DIR);
+#endif
+    PrintProblems problems;
+    xmlLoader::ProblemScope reporting(&problems);
+
+    Language& language = Language::reloadShared();
+    if (!o.lang.empty()) {
+        if (language.getLanguageIndex(o.lang) < 0) xmlLoader::reportProblem("unknown language [" + o.lang + "]");
+        language.set(o.lang);
+    }
+
+    auto& director = bw::Director::instance();
+    director.setFrameSize(bw::Size(static_cast<float>(o.width), static_cast<float>(o.height)));
+    director.initDesignResolutionForFrame();
+
+    if (package.fullPath(o.description).empty() &&
+        package.fullPath("dat/" + o.description.substr(o.description.rfind("ini/", 0) == 0 ? 4 : 0)).empty()) {
+        std::cerr << "bulwarkia-view: no description [" << o.description << "] in the package\n";
+        return 1;
+    }
+    IntrusivePtr<bw::Node> root = xmlLoader::load_node(o.description);
+    if (!root) {
+        std::cerr << "bulwarkia-view: cannot build [" << o.description << "]\n";
+        return 1;
+    }
+    reportUnknownCallbacks(root.get(), o.description);
+
+    IntrusivePtr<bw::Scene> scene = sceneFor(root.get());
+    director.runWithScene(scene.get());
+    play(o.seconds);
+    for (const std::string& path : o.taps) {
+        if (!tap(path)) xmlLoader::reportProblem("nothing to tap at [" + path + "]");
+        play(o.seconds);
+    }
+
+    if (!o.png.empty()) {
+        bw::RasterRenderer renderer(director.getDesignResolutionSize(), o.width, o.height);
+        director.drawScene(renderer);
+        if (!renderer.savePng(o.png)) {
+            std::cerr << "bulwarkia-view: cannot write [" << o.png << "]\n";
+            return 1;
+        }
+        return 0;
+    }
+#ifdef BW_HAVE_SDL
+    if (!bw::SdlWindow::displayAvailable()) {
+        std::cerr << "bulwarkia-view: no display here; use --png FILE\n";
+        return 1;
+    }
+    bw::SdlWindow window;
+    bw::WindowOptions options;
+    options.title = "bulwarkia-view " + o.description;
+    options.width = o.width;
+    options.height = o.height;
+    if (!window.open(options)) {
+        std::cerr << "bulwarkia-view: cannot open a window\n";
+        return 1;
+    }
+    window.run();
+    return 0;
+#else
+    std::cerr << "bulwarkia-view: built without a window; use --png FILE\n";
+    return 1;
+#endif
+}
