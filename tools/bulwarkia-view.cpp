@@ -41,17 +41,19 @@ struct Options {
     std::vector<std::string> taps;
     std::vector<std::pair<std::string, std::string>> defines;
     bool verbose = false;
+    bool tree = false;
 };
 
 int usage() {
     std::cerr << "usage: bulwarkia-view PACKAGE DESCRIPTION.xml [--png FILE] [--size WxH] [--lang CODE] "
-                 "[--tap PATH]... [--define NAME=VALUE]... [--seconds S] [--verbose]\n"
+                 "[--tap PATH]... [--define NAME=VALUE]... [--seconds S] [--tree] [--verbose]\n"
                  "  --png      save a picture headless instead of opening a window\n"
                  "  --size     picture or window size in pixels (default 1366x768)\n"
                  "  --lang     language of the texts (a column of lang/languages.xml)\n"
-                 "  --tap      tap the node at this path (\"menu/yes\") before the picture, in order\n"
+                 "  --tap      tap the node at this path from the description's node (\"panel/menu/yes\"), in order\n"
                  "  --define   a macro the game would set before building the description\n"
                  "  --seconds  play time before the picture (default 0.5)\n"
+                 "  --tree     print the built nodes (path, box in design units, shown or hidden)\n"
                  "  --verbose  also print the loaders' own log lines\n";
     return 2;
 }
@@ -68,6 +70,8 @@ bool parse(const std::vector<std::string>& args, Options& o) {
         const bool hasValue = i + 1 < args.size();
         if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--tree") {
+            o.tree = true;
         } else if (arg == "--png" && hasValue) {
             o.png = args[++i];
         } else if (arg == "--lang" && hasValue) {
@@ -146,6 +150,21 @@ void reportUnknownCallbacks(bw::Node* root, const std::string& description) {
     walk(doc->document_element());
 }
 
+// One line per node: its path from the description's node, its box in world (design)
+// coordinates and whether it is shown.
+void printTree(bw::Node* node, const std::string& path) {
+    const bw::Size& size = node->getContentSize();
+    const bw::Vec2 a = node->convertToWorldSpace(bw::Vec2(0, 0));
+    const bw::Vec2 b = node->convertToWorldSpace(bw::Vec2(size.width, size.height));
+    std::printf("%s  [%.0f,%.0f .. %.0f,%.0f]%s\n", path.c_str(), a.x, a.y, b.x, b.y,
+                node->isVisible() ? "" : "  hidden");
+    int unnamed = 0;
+    for (bw::Node* child : node->getChildren()) {
+        const std::string name = child->getName().empty() ? "#" + std::to_string(unnamed++) : child->getName();
+        printTree(child, path.empty() ? name : path + "/" + name);
+    }
+}
+
 IntrusivePtr<bw::Scene> sceneFor(bw::Node* node) {
     if (auto* scene = dynamic_cast<bw::Scene*>(node)) return IntrusivePtr<bw::Scene>(scene);
     IntrusivePtr<bw::Scene> scene = bw::Scene::create();
@@ -159,10 +178,10 @@ void play(float seconds) {
     for (int i = 0; i < frames; ++i) bw::Director::instance().step(step);
 }
 
-// Taps the centre of the node at `path` from the running scene.
-bool tap(const std::string& path) {
+// Taps the centre of the node at `path` from the description's own node.
+bool tap(bw::Node* root, const std::string& path) {
     auto& director = bw::Director::instance();
-    bw::Node* node = director.getRunningScene() ? getNodeByPath(director.getRunningScene(), path) : nullptr;
+    bw::Node* node = getNodeByPath(root, path);
     if (!node) return false;
     const bw::Size& size = node->getContentSize();
     const bw::Vec2 at = node->convertToWorldSpace(bw::Vec2(size.width / 2, size.height / 2));
@@ -223,10 +242,11 @@ int main(int argc, char** argv) {
     director.runWithScene(scene.get());
     play(o.seconds);
     for (const std::string& path : o.taps) {
-        if (!tap(path)) xmlLoader::reportProblem("nothing to tap at [" + path + "]");
+        if (!tap(root.get(), path)) xmlLoader::reportProblem("nothing to tap at [" + path + "]");
         play(o.seconds);
     }
 
+    if (o.tree) printTree(root.get(), "");
     if (!o.png.empty()) {
         bw::RasterRenderer renderer(director.getDesignResolutionSize(), o.width, o.height);
         director.drawScene(renderer);
