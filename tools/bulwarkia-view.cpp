@@ -2,7 +2,8 @@
 // a layer, a whole screen) through the game's node builder and saves a picture of it
 // headless, or shows it in a window.
 //   bulwarkia-view PACKAGE DESCRIPTION.xml [--png FILE] [--size WxH] [--lang CODE]
-//                  [--tap PATH]... [--define NAME=VALUE]... [--seconds S] [--verbose]
+//                  [--tap PATH]... [--define NAME=VALUE]... [--pictures DIR]... [--seconds S]
+//                  [--tree] [--verbose]
 // Every problem met while building (unknown type, missing picture, unknown callback,
 // nothing to tap) is one line on stderr. Exit status: 0 when the description was built
 // (and the picture written), 1 when it could not be, 2 for a wrong command line.
@@ -39,6 +40,7 @@ struct Options {
     int width = 1366, height = 768;
     float seconds = 0.5f;  // of play before the picture, so appearance animations settle
     std::vector<std::string> taps;
+    std::vector<std::string> pictures;  // folders searched after the package
     std::vector<std::pair<std::string, std::string>> defines;
     bool verbose = false;
     bool tree = false;
@@ -46,12 +48,13 @@ struct Options {
 
 int usage() {
     std::cerr << "usage: bulwarkia-view PACKAGE DESCRIPTION.xml [--png FILE] [--size WxH] [--lang CODE] "
-                 "[--tap PATH]... [--define NAME=VALUE]... [--seconds S] [--tree] [--verbose]\n"
+                 "[--tap PATH]... [--define NAME=VALUE]... [--pictures DIR]... [--seconds S] [--tree] [--verbose]\n"
                  "  --png      save a picture headless instead of opening a window\n"
                  "  --size     picture or window size in pixels (default 1366x768)\n"
                  "  --lang     language of the texts (a column of lang/languages.xml)\n"
                  "  --tap      tap the node at this path from the description's node (\"panel/menu/yes\"), in order\n"
                  "  --define   a macro the game would set before building the description\n"
+                 "  --pictures a folder of drawn pictures searched after the package (the build's own is added)\n"
                  "  --seconds  play time before the picture (default 0.5)\n"
                  "  --tree     print the built nodes (path, box in design units, shown or hidden)\n"
                  "  --verbose  also print the loaders' own log lines\n";
@@ -76,6 +79,8 @@ bool parse(const std::vector<std::string>& args, Options& o) {
             o.png = args[++i];
         } else if (arg == "--lang" && hasValue) {
             o.lang = args[++i];
+        } else if (arg == "--pictures" && hasValue) {
+            o.pictures.push_back(args[++i]);
         } else if (arg == "--tap" && hasValue) {
             o.taps.push_back(args[++i]);
         } else if (arg == "--size" && hasValue) {
@@ -213,6 +218,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (std::filesystem::is_directory(BW_GENERATED_DIR, ec)) bw::FileUtils::instance().addSearchPath(BW_GENERATED_DIR);
 #endif
+    for (const std::string& folder : o.pictures) bw::FileUtils::instance().addSearchPath(folder);
     PrintProblems problems;
     xmlLoader::ProblemScope reporting(&problems);
 
