@@ -166,7 +166,7 @@ void printTree(bw::Node* node, const std::string& path) {
     int unnamed = 0;
     for (bw::Node* child : node->getChildren()) {
         const std::string name = child->getName().empty() ? "#" + std::to_string(unnamed++) : child->getName();
-        printTree(child, path.empty() ? name : path + "/" + name);
+        printTree(child, path == "." ? name : path + "/" + name);
     }
 }
 
@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
         play(o.seconds);
     }
 
-    if (o.tree) printTree(root.get(), "");
+    if (o.tree) printTree(root.get(), ".");
     if (!o.png.empty()) {
         bw::RasterRenderer renderer(director.getDesignResolutionSize(), o.width, o.height);
         director.drawScene(renderer);
