@@ -14,18 +14,30 @@ namespace {
 // The battle screen's pictures are drawn at build time until the package ships them.
 constexpr const char* kBattleScreenPictures = "images/gamescene/";
 
+// A picture the build draws from the package's own source ("images/x.png" from
+// "art/images/x.svg") is part of the package, though not yet on disk.
+bool drawnAtBuildTime(const Package& package, const std::string& message) {
+    static const std::string prefix = "missing image [";
+    if (message.rfind(prefix, 0) != 0 || message.back() != ']') return false;
+    const std::string name = message.substr(prefix.size(), message.size() - prefix.size() - 1);
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".png") != 0) return false;
+    return !package.fullPath("art/" + name.substr(0, name.size() - 4) + ".svg").empty();
+}
+
 class Collector : public xmlLoader::ProblemSink {
 public:
-    Collector(Report& report, std::set<std::string>& cycles, bool screenPicturesExpected)
-        : _report(report), _cycles(cycles), _screenPicturesExpected(screenPicturesExpected) {}
+    Collector(const Package& package, Report& report, std::set<std::string>& cycles, bool screenPicturesExpected)
+        : _package(package), _report(report), _cycles(cycles), _screenPicturesExpected(screenPicturesExpected) {}
     void report(const xmlLoader::Problem& p) override {
         if (p.message.rfind("template cycle", 0) == 0 && !_cycles.insert(p.message).second) return;
         if (!_screenPicturesExpected && p.message.rfind(std::string("missing image [") + kBattleScreenPictures, 0) == 0)
             return;
+        if (drawnAtBuildTime(_package, p.message)) return;
         _report.add({p.file, p.path, p.message});
     }
 
 private:
+    const Package& _package;
     Report& _report;
     std::set<std::string>& _cycles;
     bool _screenPicturesExpected;
@@ -57,7 +69,7 @@ void DescriptionChecker::check(const Package& package, const std::string& file, 
     std::error_code error;
     const bool screenPicturesExpected =
         std::filesystem::is_directory(std::filesystem::path(package.root()) / kBattleScreenPictures, error);
-    Collector collector(report, _cycles, screenPicturesExpected);
+    Collector collector(package, report, _cycles, screenPicturesExpected);
     xmlLoader::ProblemScope scope(&collector);
     xmlLoader::load_node(file);
 }

@@ -2,7 +2,8 @@
 // Node descriptions (every "ini/…xml" whose first element names a "type" or a
 // "template"), built headless through the real node builder: unknown types and
 // properties, unparsable actions, missing templates and images, template cycles,
-// undefined macros where a name is required, damaged files.
+// undefined macros where a name is required, damaged files. A picture whose SVG source
+// the package holds under "art/" is drawn by the build and so not missing.
 #include <set>
 #include <string>
 
