@@ -33,7 +33,9 @@ void sample(Texture& texture, float u, float v, bool nearest, float out[4]) {
         y = std::clamp(y, 0, h - 1);
         return px[(static_cast<size_t>(y) * w + x) * 4 + c] / 255.0f;
     };
-    const float fx = u * w - 0.5f, fy = v * h - 0.5f;
+    // Kept within a texel of the edges (which clamp anyway), so the casts below stay defined.
+    const float fx = std::isfinite(u) ? std::clamp(u * w - 0.5f, -1.0f, float(w)) : 0.0f;
+    const float fy = std::isfinite(v) ? std::clamp(v * h - 0.5f, -1.0f, float(h)) : 0.0f;
     if (nearest) {
         const int x = static_cast<int>(std::floor(fx + 0.5f)), y = static_cast<int>(std::floor(fy + 0.5f));
         for (int c = 0; c < 4; ++c) out[c] = texel(x, y, c);
@@ -68,7 +70,7 @@ Vec2 RasterRenderer::toPixels(const Vec2& p) const {
 RasterRenderer::PixelRect RasterRenderer::clipToPixels(const Rect& r) const {
     const Vec2 a = toPixels({r.getMinX(), r.getMaxY()}), b = toPixels({r.getMaxX(), r.getMinY()});
     // A pixel belongs to the clip when its centre does.
-    auto lo = [](float v, int n) { return std::clamp(static_cast<int>(std::ceil(v - 0.5f)), 0, n); };
+    auto lo = [](float v, int n) { return static_cast<int>(std::ceil(std::clamp(v - 0.5f, 0.0f, float(n)))); };
     return {lo(a.x, _width), lo(a.y, _height), lo(b.x, _width), lo(b.y, _height)};
 }
 
@@ -113,10 +115,13 @@ void RasterRenderer::drawTriangle(const QuadCommand& q, const Vertex& a, const V
     const Vertex& b = area > 0 ? b0 : c0;
     const Vertex& c = area > 0 ? c0 : b0;
     area = std::fabs(area);
-    const int x0 = std::max(_clip.x0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    const int x1 = std::min(_clip.x1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-    const int y0 = std::max(_clip.y0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int y1 = std::min(_clip.y1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    // Clamped as floats first: a node scaled far off the picture must not overflow an int.
+    auto lo = [](float v, int limit) { return static_cast<int>(std::floor(std::clamp(v, 0.0f, float(limit)))); };
+    auto hi = [](float v, int limit) { return static_cast<int>(std::ceil(std::clamp(v, 0.0f, float(limit)))); };
+    const int x0 = std::max(_clip.x0, lo(std::min({a.x, b.x, c.x}), _width));
+    const int x1 = std::min(_clip.x1, hi(std::max({a.x, b.x, c.x}), _width));
+    const int y0 = std::max(_clip.y0, lo(std::min({a.y, b.y, c.y}), _height));
+    const int y1 = std::min(_clip.y1, hi(std::max({a.y, b.y, c.y}), _height));
     if (x0 >= x1 || y0 >= y1) return;
 
     // Shared edges of the two halves of a quad are painted once: a pixel centre exactly on an

@@ -242,3 +242,16 @@ TEST(ScreenDriver, PictureShowsColoursTexturesClipsAndOpacity) {
         EXPECT_EQ(c[3], 255);
     }
 }
+
+TEST(ScreenDriver, PictureOfANodeScaledFarBeyondTheFrameIsFilledNotOverflowed) {
+    ScreenDriver driver(Size(40, 20));
+    auto huge = bw::ColorRect::create(Color3B(0, 0, 255), 255, Size(1, 1));
+    huge->setAnchorPoint(Vec2(0.5f, 0.5f));
+    huge->setPosition(Vec2(20, 10));
+    huge->setScale(1e12f);
+    driver.show(huge.get());
+    int w = 0, h = 0;
+    const std::vector<uint8_t> px = readPng(driver.savePicture("driver_huge", 1.0f), w, h);
+    ASSERT_EQ(px.size(), 40u * 20u * 4u);
+    for (size_t i = 0; i < px.size(); i += 4) ASSERT_EQ(px[i + 2], 255) << "pixel " << i / 4;
+}
