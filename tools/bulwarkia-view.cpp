@@ -256,6 +256,9 @@ int main(int argc, char** argv) {
     if (!o.png.empty()) {
         bw::RasterRenderer renderer(director.getDesignResolutionSize(), o.width, o.height);
         director.drawScene(renderer);
+        std::error_code folderError;
+        const std::filesystem::path folder = std::filesystem::path(o.png).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, folderError);
         if (!renderer.savePng(o.png)) {
             std::cerr << "bulwarkia-view: cannot write [" << o.png << "]\n";
             return 1;
