@@ -141,18 +141,28 @@ void reportUnknownCallbacks(bw::Node* root, const std::string& description) {
     // Outermost first, as during the build.
     for (NodeExt* ext : providers) booked.push_back(std::make_unique<xmlLoader::DirectoryScope>(ext));
 
-    xmlLoader::XmlDoc doc = xmlLoader::getDoc(description);
+    // The description and the templates it applies, each file once (cycles are the
+    // builder's to report).
+    std::set<std::string> walked;
+    std::function<void(const std::string&)> walkFile;
     std::function<void(const pugi::xml_node&)> walk = [&](const pugi::xml_node& element) {
         if (pugi::xml_attribute callback = element.attribute("callback")) {
             const std::string name = xmlLoader::macros::parse(callback.value());
             if (!name.empty() && !xmlLoader::get_callback_by_description(name))
                 xmlLoader::reportProblem(element, "unknown callback [" + name + "]");
         }
+        const std::string templ = xmlLoader::macros::parse(element.attribute("template").as_string());
+        if (!templ.empty()) walkFile(templ);
         for (pugi::xml_node child : element.children())
             if (child.type() == pugi::node_element) walk(child);
     };
-    xmlLoader::FileScope file(description, pugi::xml_node());
-    walk(doc->document_element());
+    walkFile = [&](const std::string& file) {
+        if (!walked.insert(file).second) return;
+        xmlLoader::XmlDoc doc = xmlLoader::getDoc(file);
+        xmlLoader::FileScope scope(file, pugi::xml_node());
+        if (scope.active() && doc->document_element()) walk(doc->document_element());
+    };
+    walkFile(description);
 }
 
 // One line per node: its path from the description's node, its box in world (design)
