@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "../storage/TempDir.h"
-#include "core/Macros.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "factory/Factory.h"
-#include "lang/Language.h"
 #include "scenes/BuildReport.h"
 #include "scenes/xmlLoader.h"
 #include "support/ScreenDriver.h"
+#include "support/ShippedPackage.h"
 
 namespace {
 
@@ -26,21 +21,7 @@ struct LanguageCase {
 
 class RestartDialog : public ::testing::TestWithParam<LanguageCase> {
 protected:
-    void SetUp() override {
-        savedPaths = bw::FileUtils::instance().searchPaths();
-        bw::FileUtils::instance().setWritablePath(temp.path());
-        bw::FileUtils::instance().setSearchPaths({std::string(BW_ASSETS_DIR) + "/"});
-        xmlLoader::clearCache();
-        Factory::shared().registration();
-        Language::reloadShared().set(GetParam().code);
-        ASSERT_EQ(Language::shared().getCurrentLanguage(), GetParam().code);
-    }
-    void TearDown() override {
-        xmlLoader::macros::erase("dontask_visible");
-        Language::shared().set(Language::kFallbackLanguage);
-        xmlLoader::clearCache();
-        bw::FileUtils::instance().setSearchPaths(savedPaths);
-    }
+    void SetUp() override { ASSERT_TRUE(package.selectLanguage(GetParam().code)); }
     // Builds and shows the dialog; problems other than pictures still to be drawn fail.
     bw::Node* show() {
         xmlLoader::ProblemList problems;
@@ -54,10 +35,9 @@ protected:
         return dialog.get();
     }
 
-    TempDir temp;
+    bw::testing::ShippedPackage package;
     bw::testing::ScreenDriver driver;
     IntrusivePtr<bw::Node> dialog;
-    std::vector<std::string> savedPaths;
 };
 
 TEST_P(RestartDialog, ShowsItsTranslatedTextsAndButtonsInsideThePanel) {
@@ -88,7 +68,7 @@ TEST_P(RestartDialog, ShowsItsTranslatedTextsAndButtonsInsideThePanel) {
 }
 
 TEST_P(RestartDialog, ShowsTheAskNoMoreSwitchWhenTheScreenOffersIt) {
-    xmlLoader::macros::set("dontask_visible", "yes");
+    package.setMacro("dontask_visible", "yes");
     ASSERT_TRUE(show());
     EXPECT_TRUE(driver.visible(dialog->getName() + "/panel/menu/dontask"));
     EXPECT_FALSE(driver.savePicture("restart_app_dontask_" + GetParam().code).empty());

@@ -1,0 +1,54 @@
+#include "support/ShippedPackage.h"
+
+#include <filesystem>
+
+#include "core/Macros.h"
+#include "engine/FileUtils.h"
+#include "factory/Factory.h"
+#include "lang/Language.h"
+#include "scenes/xmlLoader.h"
+
+#ifndef BW_ASSETS_DIR
+#define BW_ASSETS_DIR "assets"
+#endif
+#ifndef BW_GENERATED_DIR
+#define BW_GENERATED_DIR ""
+#endif
+
+namespace bw::testing {
+
+ShippedPackage::ShippedPackage(const std::string& language) {
+    auto& files = FileUtils::instance();
+    _previousPaths = files.searchPaths();
+    files.setWritablePath(_save.path());
+    std::vector<std::string> paths{std::string(BW_ASSETS_DIR) + "/"};
+    std::error_code ec;
+    if (*BW_GENERATED_DIR && std::filesystem::is_directory(BW_GENERATED_DIR, ec))
+        paths.push_back(std::string(BW_GENERATED_DIR) + "/");
+    files.setSearchPaths(paths);
+    xmlLoader::clearCache();
+    Factory::shared().registration();
+    Language::reloadShared();
+    selectLanguage(language);
+}
+
+ShippedPackage::~ShippedPackage() {
+    for (const auto& name : _macros) xmlLoader::macros::erase(name);
+    Language::shared().set(Language::kFallbackLanguage);
+    xmlLoader::clearCache();
+    FileUtils::instance().setSearchPaths(_previousPaths);
+}
+
+bool ShippedPackage::selectLanguage(const std::string& code) {
+    Language& language = Language::shared();
+    if (language.getLanguageIndex(code) < 0) return false;
+    language.set(code);
+    return language.getCurrentLanguage() == code;
+}
+
+void ShippedPackage::setMacro(const std::string& name, const std::string& value) {
+    xmlLoader::macros::set(name, value);
+    _macros.push_back(name);
+}
+
+}  // namespace bw::testing
