@@ -2,8 +2,8 @@
 // a layer, a whole screen) through the game's node builder and saves a picture of it
 // headless, or shows it in a window.
 //   bulwarkia-view PACKAGE DESCRIPTION.xml [--png FILE] [--size WxH] [--lang CODE]
-//                  [--tap PATH]... [--define NAME=VALUE]... [--pictures DIR]... [--seconds S]
-//                  [--tree] [--verbose]
+//                  [--tap PATH]... [--dialog KEY [--dontask]] [--define NAME=VALUE]...
+//                  [--pictures DIR]... [--seconds S] [--tree] [--verbose]
 // Every problem met while building (unknown type, missing picture, unknown callback,
 // nothing to tap) is one line on stderr. Exit status: 0 when the description was built
 // (and the picture written), 1 when it could not be, 2 for a wrong command line.
@@ -27,7 +27,9 @@
 #include "engine/RasterRenderer.h"
 #include "lang/Language.h"
 #include "scenes/BuildReport.h"
+#include "scenes/DialogConfirm.h"
 #include "scenes/NodeExt.h"
+#include "scenes/SmartScene.h"
 #include "scenes/xmlLoader.h"
 #ifdef BW_HAVE_SDL
 #include "engine_sdl/SdlWindow.h"
@@ -44,15 +46,22 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> defines;
     bool verbose = false;
     bool tree = false;
+    bool dialog = false;  // build it as a yes/no dialog pushed over a screen
+    std::string dontAskKey;
+    bool showDontAsk = false;
 };
 
 int usage() {
     std::cerr << "usage: bulwarkia-view PACKAGE DESCRIPTION.xml [--png FILE] [--size WxH] [--lang CODE] "
-                 "[--tap PATH]... [--define NAME=VALUE]... [--pictures DIR]... [--seconds S] [--tree] [--verbose]\n"
+                 "[--tap PATH]... [--dialog KEY [--dontask]] [--define NAME=VALUE]... [--pictures DIR]... [--seconds S] "
+                 "[--tree] [--verbose]\n"
                  "  --png      save a picture headless instead of opening a window\n"
                  "  --size     picture or window size in pixels (default 1366x768)\n"
                  "  --lang     language of the texts (a column of lang/languages.xml)\n"
                  "  --tap      tap the node at this path from the description's node (\"panel/menu/yes\"), in order\n"
+                 "  --dialog   build it as a yes/no dialog with this ask-no-more key, pushed over a screen as\n"
+                 "             the game does; each answer prints \"answer N\" on stdout (1 yes, 2 no, +4 switch on)\n"
+                 "  --dontask  show the dialog's ask-no-more switch\n"
                  "  --define   a macro the game would set before building the description\n"
                  "  --pictures a folder of drawn pictures searched after the package (the build's own is added)\n"
                  "  --seconds  play time before the picture (default 0.5)\n"
@@ -75,6 +84,11 @@ bool parse(const std::vector<std::string>& args, Options& o) {
             o.verbose = true;
         } else if (arg == "--tree") {
             o.tree = true;
+        } else if (arg == "--dialog" && hasValue) {
+            o.dialog = true;
+            o.dontAskKey = args[++i];
+        } else if (arg == "--dontask") {
+            o.showDontAsk = true;
         } else if (arg == "--png" && hasValue) {
             o.png = args[++i];
         } else if (arg == "--lang" && hasValue) {
@@ -247,15 +261,34 @@ int main(int argc, char** argv) {
         std::cerr << "bulwarkia-view: no description [" << o.description << "] in the package\n";
         return 1;
     }
-    IntrusivePtr<bw::Node> root = xmlLoader::load_node(o.description);
-    if (!root) {
-        std::cerr << "bulwarkia-view: cannot build [" << o.description << "]\n";
-        return 1;
+    IntrusivePtr<bw::Node> root;
+    IntrusivePtr<bw::Scene> scene;
+    if (o.dialog) {
+        IntrusivePtr<DialogConfirm> dialog = DialogConfirm::create(o.description, o.dontAskKey, o.showDontAsk);
+        IntrusivePtr<SmartScene> screen = dialog ? SmartScene::create(bw::Layer::create().get()) : nullptr;
+        if (!screen) {
+            std::cerr << "bulwarkia-view: cannot build [" << o.description << "] as a dialog\n";
+            return 1;
+        }
+        dialog->observer.add(0, [](int answer) {
+            std::printf("answer %d\n", answer);
+            return true;
+        });
+        director.runWithScene(screen.get());
+        director.step(0);
+        screen->pushLayer(dialog.get(), true, false);
+        root = dialog;
+        scene = screen;
+    } else {
+        root = xmlLoader::load_node(o.description);
+        if (!root) {
+            std::cerr << "bulwarkia-view: cannot build [" << o.description << "]\n";
+            return 1;
+        }
+        scene = sceneFor(root.get());
+        director.runWithScene(scene.get());
     }
     reportUnknownCallbacks(root.get(), o.description);
-
-    IntrusivePtr<bw::Scene> scene = sceneFor(root.get());
-    director.runWithScene(scene.get());
     play(o.seconds);
     for (const std::string& path : o.taps) {
         if (!tap(root.get(), path)) xmlLoader::reportProblem("nothing to tap at [" + path + "]");

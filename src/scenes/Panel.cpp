@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "media/ImageManager.h"
+#include "scenes/BuildReport.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ void Panel::createFrames() {
     for (int i = 0; i < 9; ++i) {
         const std::string name = folder + std::to_string(i + 1) + ".png";
         IntrusivePtr<bw::Sprite> piece = ImageManager::shared().sprite(name);
+        // Content checks name the piece the description's folder lacks.
+        if (!piece) xmlLoader::reportProblem("missing image [" + name + "]");
         if (piece) {
             piece->setAnchorPoint(kAnchors[i]);
             piece->setPosition(kAnchors[i].x * size.width, kAnchors[i].y * size.height);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SceneTestSupport.h"
+#include "scenes/BuildReport.h"
 #include "scenes/Panel.h"
 
 namespace {
@@ -45,6 +46,18 @@ TEST_F(PanelTest, MissingPiecesAreLoggedAndLeaveNoBrokenScale) {
         if (!piece) continue;
         EXPECT_TRUE(std::isfinite(piece->getScaleX()) && std::isfinite(piece->getScaleY()));
     }
+}
+
+TEST_F(PanelTest, ContentChecksNameEachMissingPieceOnce) {
+    xmlLoader::ProblemList problems;
+    {
+        xmlLoader::ProblemScope scope(&problems);
+        build(R"(<p type="panel" folder="images/holey_" size="100x60"/>)");
+    }
+    std::vector<std::string> messages;
+    for (const auto& p : problems.problems) messages.push_back(p.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"missing image [images/holey_2.png]",
+                                                  "missing image [images/holey_5.png]"}));
 }
 
 TEST_F(PanelTest, PiecesOfZeroWidthOrHeightAreLoggedAndNotDividedBy) {

@@ -7,6 +7,7 @@
 #include "factory/Factory.h"
 #include "lang/Language.h"
 #include "scenes/xmlLoader.h"
+#include "storage/mlUserData.h"
 
 #ifndef BW_ASSETS_DIR
 #define BW_ASSETS_DIR "assets"
@@ -20,7 +21,9 @@ namespace bw::testing {
 ShippedPackage::ShippedPackage(const std::string& language) {
     auto& files = FileUtils::instance();
     _previousPaths = files.searchPaths();
+    _previousWritable = files.getWritablePath();
     files.setWritablePath(_save.path());
+    __userdata::reset();
     std::vector<std::string> paths{std::string(BW_ASSETS_DIR) + "/"};
     std::error_code ec;
     if (*BW_GENERATED_DIR && std::filesystem::is_directory(BW_GENERATED_DIR, ec))
@@ -36,8 +39,12 @@ ShippedPackage::~ShippedPackage() {
     for (const auto& name : _macros) xmlLoader::macros::erase(name);
     Language::shared().set(Language::kFallbackLanguage);
     xmlLoader::clearCache();
+    __userdata::reset();
     FileUtils::instance().setSearchPaths(_previousPaths);
+    FileUtils::instance().setWritablePath(_previousWritable);
 }
+
+void ShippedPackage::restartStore() { __userdata::reset(); }
 
 bool ShippedPackage::selectLanguage(const std::string& code) {
     Language& language = Language::shared();
