@@ -2,10 +2,14 @@
 // through the screen driver in every language of the tables, with a picture of each.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/Node.h"
 #include "scenes/BuildReport.h"
+#include "scenes/DialogConfirm.h"
+#include "scenes/SmartScene.h"
 #include "scenes/xmlLoader.h"
 #include "support/ScreenDriver.h"
 #include "support/ShippedPackage.h"
@@ -78,5 +82,81 @@ INSTANTIATE_TEST_SUITE_P(Languages, RestartDialog,
                          ::testing::Values(LanguageCase{"en", "Restart the game?"},
                                            LanguageCase{"de", "Spiel neu starten?"}),
                          [](const auto& info) { return info.param.code; });
+
+}  // namespace
+
+namespace {
+
+// The dialog as the game shows it: pushed over a screen, answered with real taps.
+struct AnswerCase {
+    const char* name;
+    bool showSwitch;
+    std::vector<std::string> taps;  // paths from the dialog; "back" is the back key
+    std::vector<int> answers;
+    bool rememberedNotToAsk;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class RestartDialogAnswers : public ::testing::TestWithParam<AnswerCase> {
+protected:
+    bw::testing::ShippedPackage package;
+    bw::testing::ScreenDriver driver;
+};
+
+TEST_P(RestartDialogAnswers, TapsGiveTheAnswerBitsOnceAndClose) {
+    const AnswerCase& c = GetParam();
+    auto screen = SmartScene::create(bw::Layer::create().get());
+    ASSERT_TRUE(screen);
+    driver.run(screen.get());
+    auto dialog = DialogConfirm::create(kDialog, "restart_app", c.showSwitch);
+    ASSERT_TRUE(dialog);
+    std::vector<int> answers;
+    dialog->observer.add(1, [&](int answer) {
+        answers.push_back(answer);
+        return true;
+    });
+    screen->pushLayer(dialog.get(), true, false);
+    driver.advance(0.5f);  // the shadow fades in
+    if (c.name == std::string("Yes")) {
+        EXPECT_FALSE(driver.savePicture("restart_app_pushed").empty());
+    }
+
+    const std::string root = dialog->getName() + "/";
+    for (const std::string& tap : c.taps) {
+        if (tap == "back") {
+            driver.back();
+        } else if (tap.rfind("double:", 0) == 0) {
+            // Two clicks within one frame, as a quick double click arrives.
+            const bw::Vec2 at = driver.centre(root + tap.substr(7));
+            for (int i = 0; i < 2; ++i) {
+                driver.fingerDown(0, at);
+                driver.fingerUp(0, at);
+            }
+            driver.frames(1);
+        } else {
+            EXPECT_TRUE(driver.tap(root + tap)) << tap;
+        }
+    }
+    driver.advance(1.0f);
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(DialogConfirm::isDontAsk("restart_app"), c.rememberedNotToAsk);
+    EXPECT_NE(dialog->getParent(), screen.get()) << "closed";
+    EXPECT_EQ(screen->getTopLayer(), screen->getMainLayer());
+}
+
+// A second click or the back key finds the dialog closing, so it answers nothing more.
+INSTANTIATE_TEST_SUITE_P(
+    Taps, RestartDialogAnswers,
+    ::testing::Values(AnswerCase{"Yes", false, {"panel/menu/yes"}, {DialogConfirm::Yes}, false},
+                      AnswerCase{"No", false, {"panel/menu/no"}, {DialogConfirm::No}, false},
+                      AnswerCase{"BackKey", false, {"back"}, {DialogConfirm::No}, false},
+                      AnswerCase{"DoubleClickOnYes", false, {"double:panel/menu/yes"}, {DialogConfirm::Yes}, false},
+                      AnswerCase{"YesThenBackKey", false, {"panel/menu/yes", "back"}, {DialogConfirm::Yes}, false},
+                      AnswerCase{"SwitchThenYes", true, {"panel/menu/dontask", "panel/menu/yes"},
+                                 {DialogConfirm::Yes | DialogConfirm::DontAsk}, true},
+                      AnswerCase{"SwitchTwiceThenNo", true, {"panel/menu/dontask", "panel/menu/dontask", "panel/menu/no"},
+                                 {DialogConfirm::No}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
