@@ -10,6 +10,7 @@
 #include "scenes/BuildReport.h"
 #include "scenes/DialogConfirm.h"
 #include "scenes/SmartScene.h"
+#include "scenes/mlMenuItem.h"
 #include "scenes/xmlLoader.h"
 #include "support/ScreenDriver.h"
 #include "support/ShippedPackage.h"
@@ -20,7 +21,7 @@ const char* const kDialog = "ini/dialogs/restart_app.xml";
 
 struct LanguageCase {
     std::string code;
-    std::string title;
+    std::string title, yes, no;
 };
 
 class RestartDialog : public ::testing::TestWithParam<LanguageCase> {
@@ -48,6 +49,8 @@ TEST_P(RestartDialog, ShowsItsTranslatedTextsAndButtonsInsideThePanel) {
     ASSERT_TRUE(show());
     const std::string root = dialog->getName() + "/";
     EXPECT_EQ(driver.text(root + "panel/title"), GetParam().title);
+    EXPECT_EQ(driver.text(root + "panel/menu/yes"), GetParam().yes);
+    EXPECT_EQ(driver.text(root + "panel/menu/no"), GetParam().no);
     const std::string message = driver.text(root + "panel/message");
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(message.find("dialog_"), std::string::npos) << message;  // a row id, not a text
@@ -79,8 +82,8 @@ TEST_P(RestartDialog, ShowsTheAskNoMoreSwitchWhenTheScreenOffersIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RestartDialog,
-                         ::testing::Values(LanguageCase{"en", "Restart the game?"},
-                                           LanguageCase{"de", "Spiel neu starten?"}),
+                         ::testing::Values(LanguageCase{"en", "Restart the game?", "Yes", "No"},
+                                           LanguageCase{"de", "Spiel neu starten?", "Ja", "Nein"}),
                          [](const auto& info) { return info.param.code; });
 
 }  // namespace
@@ -143,6 +146,25 @@ TEST_P(RestartDialogAnswers, TapsGiveTheAnswerBitsOnceAndClose) {
     EXPECT_EQ(DialogConfirm::isDontAsk("restart_app"), c.rememberedNotToAsk);
     EXPECT_NE(dialog->getParent(), screen.get()) << "closed";
     EXPECT_EQ(screen->getTopLayer(), screen->getMainLayer());
+}
+
+TEST(RestartDialogSwitch, ShowsItsStateByItsPicture) {
+    bw::testing::ShippedPackage package;
+    bw::testing::ScreenDriver driver;
+    auto screen = SmartScene::create(bw::Layer::create().get());
+    driver.run(screen.get());
+    auto dialog = DialogConfirm::create(kDialog, "restart_app", true);
+    ASSERT_TRUE(dialog);
+    screen->pushLayer(dialog.get(), true, false);
+    driver.advance(0.5f);
+    const std::string path = dialog->getName() + "/panel/menu/dontask";
+    auto* item = dynamic_cast<mlMenuItem*>(driver.find(path));
+    ASSERT_TRUE(item);
+    for (const char* picture : {"images/progbar2.png", "images/square.png"}) {
+        ASSERT_TRUE(driver.tap(path));
+        EXPECT_EQ(item->getImageNormal(), picture);
+    }
+    EXPECT_FALSE(dialog->isDontAskOn());
 }
 
 // A second click or the back key finds the dialog closing, so it answers nothing more.
