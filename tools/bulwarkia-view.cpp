@@ -236,10 +236,15 @@ int main(int argc, char** argv) {
 
     lint::Package package(o.package);
     for (const auto& [name, value] : o.defines) package.defines[name] = value;
+#ifdef BW_GENERATED_DIR
+    // The atlas this build packs from the package's art, registered as the game does.
+    std::error_code ec;
+    const std::string builtAtlas = std::string(BW_GENERATED_DIR) + "/images/images.plist";
+    if (std::filesystem::is_regular_file(builtAtlas, ec)) package.atlases.emplace_back(builtAtlas, "images");
+#endif
     lint::PackageScope scope(package);
 #ifdef BW_GENERATED_DIR
     // Pictures the build draws from the package's sources.
-    std::error_code ec;
     if (std::filesystem::is_directory(BW_GENERATED_DIR, ec)) bw::FileUtils::instance().addSearchPath(BW_GENERATED_DIR);
 #endif
     for (const std::string& folder : o.pictures) bw::FileUtils::instance().addSearchPath(folder);

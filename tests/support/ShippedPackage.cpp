@@ -6,6 +6,7 @@
 #include "engine/FileUtils.h"
 #include "factory/Factory.h"
 #include "lang/Language.h"
+#include "media/ImageManager.h"
 #include "scenes/xmlLoader.h"
 #include "storage/mlUserData.h"
 
@@ -30,6 +31,9 @@ ShippedPackage::ShippedPackage(const std::string& language) {
         paths.push_back(std::string(BW_GENERATED_DIR) + "/");
     files.setSearchPaths(paths);
     xmlLoader::clearCache();
+    // The atlas the build packs from the art, registered as the game does.
+    const std::string atlas = std::string(BW_GENERATED_DIR) + "/images/images.plist";
+    if (*BW_GENERATED_DIR && std::filesystem::is_regular_file(atlas, ec)) ImageManager::shared().load_plist(atlas, "images");
     Factory::shared().registration();
     Language::reloadShared();
     selectLanguage(language);
