@@ -2,9 +2,9 @@
 // finding, tapping, dragging and picturing exactly what it is told to.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/PngImage.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "support/ScreenDriver.h"
@@ -55,12 +56,12 @@ struct MenuScreen {
     }
 };
 
+// The written picture read back as RGBA rows from the top (empty when unreadable).
 std::vector<uint8_t> readPng(const std::string& path, int& w, int& h) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) return {};
-    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> pixels;
+    if (!bw::decodePng(bytes.data(), bytes.size(), 4096, pixels, w, h)) return {};
     return pixels;
 }
 
