@@ -152,8 +152,9 @@ void mlMenuItem::buildText() {
         }
         if (!font.empty()) {
             label->setBMFontFilePath(font);
-        } else if (!systemFontName.empty() && systemFontSize != -1) {
-            label->setSystemFontName(systemFontName);
+        } else if (systemFontSize != -1) {
+            // A size without a font name keeps the default face at that size.
+            if (!systemFontName.empty()) label->setSystemFontName(systemFontName);
             label->setSystemFontSize(static_cast<float>(systemFontSize));
         }
         const bw::Size area = image->getContentSize();

@@ -146,6 +146,15 @@ TEST_F(MenuItemTest, EventsObserversAndTheOnSelectedCallbackFollowThePress) {
     EXPECT_TRUE(seen.empty()) << "a disabled button does not fire";
 }
 
+// A description often gives a caption size and no font name: the default face takes it.
+TEST_F(MenuItemTest, ACaptionSizeWithoutAFontNameIsKept) {
+    auto item = mlMenuItem::create("images/plain.png", "", "", "", "Yes", nullptr);
+    item->setSystemFontSize(24);
+    item->setText("Yes");
+    ASSERT_TRUE(item->getLabelNormal());
+    EXPECT_FLOAT_EQ(item->getLabelNormal()->getSystemFontSize(), 24);
+}
+
 TEST_F(MenuItemTest, PicturesAreCentredAndCarryTheirLabelToANewNormalPicture) {
     auto item = mlMenuItem::create("images/plain.png", "images::button.png", "", "", "", nullptr);
     bw::Node* first = item->getNormalImage();

@@ -53,7 +53,7 @@ TEST_P(RestartDialog, ShowsItsTranslatedTextsAndButtonsInsideThePanel) {
     const std::string root = dialog->getName() + "/";
     EXPECT_EQ(driver.text(root + "panel/title"), GetParam().title);
     // A button's caption lies on its picture, so it shows once the build has drawn those.
-    if (bw::FileUtils::instance().isFileExist("images/progbar1.png")) {
+    if (bw::FileUtils::instance().isFileExist("images/button_green.png")) {
         EXPECT_EQ(driver.text(root + "panel/menu/yes"), GetParam().yes);
         EXPECT_EQ(driver.text(root + "panel/menu/no"), GetParam().no);
     }
@@ -166,7 +166,7 @@ TEST(RestartDialogSwitch, ShowsItsStateByItsPicture) {
     const std::string path = dialog->getName() + "/panel/menu/dontask";
     auto* item = dynamic_cast<mlMenuItem*>(driver.find(path));
     ASSERT_TRUE(item);
-    for (const char* picture : {"images/progbar2.png", "images/square.png"}) {
+    for (const char* picture : {"images/checkbox_on.png", "images/checkbox_off.png"}) {
         ASSERT_TRUE(driver.tap(path));
         EXPECT_EQ(item->getImageNormal(), picture);
     }
