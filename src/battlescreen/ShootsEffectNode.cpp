@@ -1,5 +1,6 @@
 #include "battlescreen/ShootsEffectNode.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -45,7 +46,24 @@ void ShootsEffectNode::finish() {
     if (getParent()) removeFromParent();
 }
 
-IntrusivePtr<bw::Node> shootsEffectPicture(const std::string& frameName) {
+void ShootsEffectNode::showPicture(const std::string& stem, int frames, float frameTime) {
+    _stem = stem;
+    _frames = std::max(1, frames);
+    _frameTime = std::max(0.01f, frameTime);
+    _picture = shootsEffectPicture(stem + "_1.png");
+    if (_picture) addChild(_picture.get(), 1);
+}
+
+void ShootsEffectNode::animatePicture(float dt) {
+    if (!_picture || _frames < 2) return;
+    _frameClock += dt;
+    if (_frameClock < _frameTime) return;
+    _frameClock -= _frameTime;
+    _frame = _frame % _frames + 1;
+    _picture->setSpriteFrame(_stem + "_" + std::to_string(_frame) + ".png");
+}
+
+IntrusivePtr<bw::Sprite> shootsEffectPicture(const std::string& frameName) {
     if (bw::SpriteFrame* frame = bw::SpriteFrameCache::instance().getSpriteFrameByName(frameName))
         return bw::Sprite::createWithSpriteFrame(frame);
     static std::set<std::string> reported;

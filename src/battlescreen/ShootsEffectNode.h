@@ -6,6 +6,7 @@
 #include "battle/Unit.h"
 #include "core/IntrusivePtr.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 
 class ShootsEffectNode : public bw::Node {
 public:
@@ -28,14 +29,23 @@ protected:
     // go off the scene.
     static bool hasLeft(const IntrusivePtr<Unit>& unit) { return !unit || !unit->getParent(); }
 
+    // Shows the atlas frames `stem`_1.png … `stem`_`frames`.png in a loop, one per
+    // `frameTime`; kinds advance it from tick() with animatePicture.
+    void showPicture(const std::string& stem, int frames, float frameTime);
+    void animatePicture(float dt);
+
     IntrusivePtr<Unit> _source;
     IntrusivePtr<Unit> _target;
 
 private:
     bool _ticking = false;
     bool _finished = false;
+    IntrusivePtr<bw::Sprite> _picture;
+    std::string _stem;
+    int _frames = 1, _frame = 1;
+    float _frameTime = 0.1f, _frameClock = 0;
 };
 
 // A picture from the atlas by frame name, or null with one log line per missing name;
 // the effect then runs with its particles alone.
-IntrusivePtr<bw::Node> shootsEffectPicture(const std::string& frameName);
+IntrusivePtr<bw::Sprite> shootsEffectPicture(const std::string& frameName);

@@ -20,10 +20,6 @@ float angleOf(const bw::Vec2& v) { return -std::atan2(v.y, v.x) * 180.0f / kPi; 
 
 float lengthOf(const bw::Vec2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-void addPicture(bw::Node* effect, const char* frame) {
-    if (IntrusivePtr<bw::Node> picture = shootsEffectPicture(frame)) effect->addChild(picture.get(), 1);
-}
-
 float visual01() { return static_cast<float>(bw::visualRandom().next01()); }
 
 }  // namespace
@@ -35,7 +31,7 @@ IntrusivePtr<ShootsEffectsBullet> ShootsEffectsBullet::create(const bw::Vec2& po
     effect->setPosition(position);
     effect->setLocalZOrder(z);
     effect->addChild(ShootsEffectsParticles::flash().get());
-    addPicture(effect.get(), "gamescene/effects/flash_1.png");
+    effect->showPicture("gamescene/effects/hit", 3, kLifetime / 3);
     effect->startTicking();
     return effect;
 }
@@ -43,6 +39,7 @@ IntrusivePtr<ShootsEffectsBullet> ShootsEffectsBullet::create(const bw::Vec2& po
 void ShootsEffectsBullet::tick(float dt) {
     _left -= dt;
     if (_left <= 0) return finish();
+    animatePicture(dt);
     setOpacity(static_cast<uint8_t>(255 * std::min(1.0f, _left / kLifetime)));
 }
 
@@ -123,9 +120,10 @@ void ShootsEffectsOverlay::follow() {
     setLocalZOrder(_target->getLocalZOrder() + 1);
 }
 
-void ShootsEffectsOverlay::tick(float) {
+void ShootsEffectsOverlay::tick(float dt) {
     if (hasLeft(_target) || _target->getCurrentHealth() <= 0 || !stillSuffers(*_target)) return finish();
     follow();
+    animatePicture(dt);
 }
 
 IntrusivePtr<ShootsEffectsElectro> ShootsEffectsElectro::create(Unit* target) {
@@ -137,8 +135,7 @@ IntrusivePtr<ShootsEffectsElectro> ShootsEffectsElectro::create(Unit* target) {
     const float scale = extra.electroScale * (extra.electroSize == "big" ? 1.6f : 1.0f);
     effect->setScale(scale);
     effect->addChild(ShootsEffectsParticles::sparks(1.0f).get());
-    addPicture(effect.get(), extra.electroSize == "big" ? "gamescene/effects/electro_big_1.png"
-                                                        : "gamescene/effects/electro_1.png");
+    effect->showPicture("gamescene/effects/electro", 2, 0.08f);
     effect->follow();
     effect->startTicking();
     return effect;
@@ -160,7 +157,7 @@ IntrusivePtr<ShootsEffectsFire> ShootsEffectsFire::create(Unit* target) {
     effect->_targetId = target->id();
     effect->setScale(target->extra().fireScale);
     effect->addChild(Fire::create().get());
-    addPicture(effect.get(), "gamescene/effects/flame_1.png");
+    effect->showPicture("gamescene/effects/flame", 2, 0.12f);
     effect->follow();
     effect->startTicking();
     return effect;
@@ -209,7 +206,7 @@ std::vector<IntrusivePtr<ShootsEffectsIce>> ShootsEffectsIce::createAround(Unit*
             // On the ground: behind whatever stands at the same height.
             shard->setLocalZOrder(-static_cast<int>(at.y) - 1);
             shard->addChild(ShootsEffectsParticles::frost().get());
-            addPicture(shard.get(), "gamescene/effects/iceshard_1.png");
+            shard->showPicture("gamescene/effects/iceshard", 1, 1.0f);
             shard->startTicking();
             shards.push_back(shard);
         }

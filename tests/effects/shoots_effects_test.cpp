@@ -8,6 +8,10 @@
 
 #include "EffectsTestSupport.h"
 #include "battlescreen/ShootsEffectsKinds.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
 
 namespace {
 
@@ -104,6 +108,37 @@ TEST_F(EffectsTest, TheLaserStartsAtTheOffsetOfTheShootersFacing) {
         ASSERT_EQ(nodes.size(), 1u);
         EXPECT_EQ(nodes[0]->getPosition(), c.start) << c.angle;
     }
+}
+
+TEST_F(EffectsTest, FlamesPlayTheirFramesFromTheAtlasAndRunWithoutThem) {
+    // Without the atlas the flames are particles alone.
+    const auto bare = show("type:fire");
+    ASSERT_EQ(bare.size(), 1u);
+    for (bw::Node* child : bare[0]->getChildren()) EXPECT_FALSE(dynamic_cast<bw::Sprite*>(child));
+    ShootsEffectsClear();
+
+    IntrusivePtr<bw::Texture> pixels =
+        bw::Texture::createGenerated("effects-test", 2, 1, [] { return std::vector<uint8_t>(8, 255); });
+    auto& frames = bw::SpriteFrameCache::instance();
+    IntrusivePtr<bw::SpriteFrame> one = bw::SpriteFrame::create(pixels.get(), {0, 0, 1, 1});
+    IntrusivePtr<bw::SpriteFrame> two = bw::SpriteFrame::create(pixels.get(), {1, 0, 1, 1});
+    frames.addSpriteFrame(one.get(), "gamescene/effects/flame_1.png");
+    frames.addSpriteFrame(two.get(), "gamescene/effects/flame_2.png");
+    IntrusivePtr<Unit> other = unitAt({-40, 0});
+    other->getEffect().fireAccumulator = 5;
+    const auto fire = show("type:fire", nullptr, other.get());
+    ASSERT_EQ(fire.size(), 1u);
+    bw::Sprite* picture = nullptr;
+    for (bw::Node* child : fire[0]->getChildren())
+        if (auto* s = dynamic_cast<bw::Sprite*>(child)) picture = s;
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getSpriteFrame(), one.get());
+    EffectsTest::frames(0.15f);
+    EXPECT_EQ(picture->getSpriteFrame(), two.get());
+    EffectsTest::frames(0.12f);
+    EXPECT_EQ(picture->getSpriteFrame(), one.get());
+    frames.removeSpriteFrameByName("gamescene/effects/flame_1.png");
+    frames.removeSpriteFrameByName("gamescene/effects/flame_2.png");
 }
 
 TEST_F(EffectsTest, UnknownTypesAreLoggedOnceNamingTheText) {
