@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Director.h"
+#include "media/ImageManager.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -47,25 +48,30 @@ void ShootsEffectNode::finish() {
 }
 
 void ShootsEffectNode::showPicture(const std::string& stem, int frames, float frameTime) {
-    _stem = stem;
-    _frames = std::max(1, frames);
     _frameTime = std::max(0.01f, frameTime);
-    _picture = shootsEffectPicture(stem + "_1.png");
+    _pictureFrames.clear();
+    for (int k = 1; k <= frames; ++k) {
+        IntrusivePtr<bw::SpriteFrame> frame = shootsEffectFrame(stem + "_" + std::to_string(k) + ".png");
+        if (!frame) break;
+        _pictureFrames.push_back(frame);
+    }
+    if (_pictureFrames.empty()) return;
+    _picture = bw::Sprite::createWithSpriteFrame(_pictureFrames.front().get());
     if (_picture) addChild(_picture.get(), 1);
 }
 
 void ShootsEffectNode::animatePicture(float dt) {
-    if (!_picture || _frames < 2) return;
+    if (!_picture || _pictureFrames.size() < 2) return;
     _frameClock += dt;
     if (_frameClock < _frameTime) return;
     _frameClock -= _frameTime;
-    _frame = _frame % _frames + 1;
-    _picture->setSpriteFrame(_stem + "_" + std::to_string(_frame) + ".png");
+    _frame = (_frame + 1) % _pictureFrames.size();
+    _picture->setSpriteFrame(_pictureFrames[_frame].get());
 }
 
-IntrusivePtr<bw::Sprite> shootsEffectPicture(const std::string& frameName) {
-    if (bw::SpriteFrame* frame = bw::SpriteFrameCache::instance().getSpriteFrameByName(frameName))
-        return bw::Sprite::createWithSpriteFrame(frame);
+IntrusivePtr<bw::SpriteFrame> shootsEffectFrame(const std::string& frameName) {
+    if (IntrusivePtr<bw::SpriteFrame> frame = ImageManager::shared().spriteFrame("images::" + frameName)) return frame;
+    if (bw::SpriteFrame* frame = bw::SpriteFrameCache::instance().getSpriteFrameByName(frameName)) return frame;
     static std::set<std::string> reported;
     if (reported.insert(frameName).second) bw::logf("ShootsEffects: missing picture [%s]", frameName.c_str());
     return nullptr;

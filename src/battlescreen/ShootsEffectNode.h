@@ -3,10 +3,14 @@
 // also lives on a headless board, whose objects are never "running") until it removes
 // itself. Units are held by handle and dropped as soon as they leave the board, so an
 // effect never points at a unit the board has let go of.
+#include <string>
+#include <vector>
+
 #include "battle/Unit.h"
 #include "core/IntrusivePtr.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 
 class ShootsEffectNode : public bw::Node {
 public:
@@ -41,11 +45,11 @@ private:
     bool _ticking = false;
     bool _finished = false;
     IntrusivePtr<bw::Sprite> _picture;
-    std::string _stem;
-    int _frames = 1, _frame = 1;
+    std::vector<IntrusivePtr<bw::SpriteFrame>> _pictureFrames;
+    size_t _frame = 0;
     float _frameTime = 0.1f, _frameClock = 0;
 };
 
-// A picture from the atlas by frame name, or null with one log line per missing name;
-// the effect then runs with its particles alone.
-IntrusivePtr<bw::Sprite> shootsEffectPicture(const std::string& frameName);
+// A frame of the game's "images" atlas (or of the engine's frame cache) by frame name, or
+// null with one log line per missing name; the effect then runs with its particles alone.
+IntrusivePtr<bw::SpriteFrame> shootsEffectFrame(const std::string& frameName);

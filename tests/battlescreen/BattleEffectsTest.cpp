@@ -2,6 +2,7 @@
 // target, and the screen's end forgets which units burn.
 #include "BattleScreenSupport.h"
 #include "battle/UnitType.h"
+#include "engine/Sprite.h"
 #include "battlescreen/ShootsEffectsKinds.h"
 #include "battlescreen/WaveIcon.h"
 
@@ -43,6 +44,12 @@ TEST_F(BattleEffects, HitsShowOnTheFieldAndLeaveWithTheirTarget) {
     layer().createEffect(creep.get(), creep.get(), "type:fire");
     layer().createEffect(creep.get(), creep.get(), "type:bullet");
     ASSERT_EQ(effectsOnField().size(), 2u);
+    // The flames are drawn from the game's atlas.
+    bool pictured = false;
+    for (bw::Node* effect : effectsOnField())
+        if (dynamic_cast<ShootsEffectsFire*>(effect))
+            for (bw::Node* child : effect->getChildren()) pictured |= dynamic_cast<bw::Sprite*>(child) != nullptr;
+    EXPECT_TRUE(pictured);
     frames(30);  // the flash is over, the flames stay
     ASSERT_EQ(effectsOnField().size(), 1u);
     EXPECT_EQ(ShootsEffectsFire::s_units.count(creep->id()), 1u);
