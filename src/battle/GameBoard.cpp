@@ -16,6 +16,7 @@
 #include "battle/UnitWithFadeEffects.h"
 #include "battle/WaveAnnouncement.h"
 #include "battle/mlUnitInfo.h"
+#include "battlescreen/ShootsEffectsWildFire.h"
 #include "core/Convert.h"
 #include "engine/Log.h"
 #include "storage/UserData.h"
@@ -26,7 +27,10 @@ constexpr const char* kUnitsFolder = "ini/units/";
 
 }  // namespace
 
-GameBoard::GameBoard(BattleHost& host) : _host(host) {}
+GameBoard::GameBoard(BattleHost& host) : _host(host) {
+    // "createwildfire" burns in every battle, drawn or headless.
+    installWildFireBuilders();
+}
 
 GameBoard::~GameBoard() {
     // The screen normally clears the board first; a board dropped without it must still

@@ -9,6 +9,7 @@
 #include "battle/ContentLimits.h"
 #include "battle/WaveCheck.h"
 #include "battle/XmlAttributes.h"
+#include "battlescreen/ShootsEffects.h"
 #include "core/Convert.h"
 
 namespace {
@@ -40,11 +41,25 @@ public:
         checkNumbers();
         checkVelocity();
         checkEvents(_root);
+        checkEffects(_root);
         return std::move(_issues);
     }
 
 private:
     void issue(const std::string& message) { _issues.push_back({_path, message}); }
+
+    // A hit effect text (the unit's "effect_on_shoot", a skill's "effect_description")
+    // without a known "type" would show nothing.
+    void checkEffects(const pugi::xml_node& element) {
+        for (const char* name : {"effect_on_shoot", "effect_description"}) {
+            const pugi::xml_attribute text = element.attribute(name);
+            // An empty text means no effect.
+            if (!text || !*text.as_string() || ShootsEffectsIsKnownType(ShootsEffectsType(text.as_string()))) continue;
+            issue(std::string(name) + " [" + text.as_string() + "] has no known effect type");
+        }
+        for (pugi::xml_node child : element.children())
+            if (child.type() == pugi::node_element) checkEffects(child);
+    }
 
     // The loader keeps a default for a malformed number (and logs it); the report names it.
     void checkNumbers() {

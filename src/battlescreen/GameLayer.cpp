@@ -13,6 +13,7 @@
 #include "battlescreen/MenuCreateTower.h"
 #include "battlescreen/MenuDig.h"
 #include "battlescreen/MenuTower.h"
+#include "battlescreen/ShootsEffects.h"
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/WaveIcon.h"
 #include "core/Macros.h"
@@ -58,6 +59,7 @@ GameLayer::GameLayer() : timerTarget(bw::allocateTargetId()), board(*this) {
 
 GameLayer::~GameLayer() {
     clear();
+    ShootsEffectsClear();
     if (s_instance == this) s_instance = nullptr;
 }
 
@@ -319,6 +321,11 @@ void GameLayer::addObject(bw::Node* node, int z) {
     }
     if (node->getParent()) node->removeFromParent();
     objectsNode->addChild(node, z);
+}
+
+void GameLayer::createEffect(Unit* source, Unit* target, const std::string& name) {
+    for (const IntrusivePtr<bw::Node>& node : ShootsEffectsCreate(source, target, name))
+        addObject(node.get(), node->getLocalZOrder());
 }
 
 void GameLayer::removeObject(bw::Node* node) {

@@ -167,7 +167,7 @@ public:
     void onPlayerDamaged() override {}
     bool isLevelFinishedAllowed() override { return true; }
     void onFinishGame(const FinishLevelParams& params) override;
-    void createEffect(Unit*, Unit*, const std::string&) override {}
+    void createEffect(Unit* source, Unit* target, const std::string& name) override;
     TowerPlaceBase* getSelectedTowerPlaces() override;
     void eraseTowerPlace(TowerPlaceBase* place) override;
     void createSubMoneyNode(int, const bw::Vec2&) override {}

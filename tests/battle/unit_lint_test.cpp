@@ -75,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"targeting projectile",
                  unit("unittype=\"bullet\" maxtargets=\"1\"",
                       "<readyfire die=\"death\"/><death stop=\"stop\"/><stop die=\"death\"/>", "readyfire"),
-                 "ini/units/ball.xml", "projectile takes targets [maxtargets=1]"}));
+                 "ini/units/ball.xml", "projectile takes targets [maxtargets=1]"},
+        LintCase{"hit effect without a type", unit("unittype=\"tower\" effect_on_shoot=\"hit_arrow\"", kTowerTransitions),
+                 "ini/units/a.xml", "effect_on_shoot [hit_arrow] has no known effect type"},
+        LintCase{"skill effect of an unknown type",
+                 "<unit unittype=\"creep\"><medic effect_description=\"type:glow\"/><machine_unit><transitions>" +
+                     std::string(kCreepTransitions) + "</transitions></machine_unit></unit>",
+                 "ini/units/a.xml", "effect_description [type:glow] has no known effect type"}));
 
 TEST(UnitLint, ThePackagePasses) {
     std::vector<std::string> found;

@@ -19,6 +19,11 @@ EventWildFire::Builders EventWildFire::setBuilders(Builders next) {
     return previous;
 }
 
+bool EventWildFire::hasBuilders() {
+    const Builders& b = builders();
+    return b.createFire || b.create45 || b.create135 || b.create225 || b.create315;
+}
+
 void EventWildFire::setParam(const std::string& name, const std::string& value) {
     if (name == "direction") {
         readEventInt("createwildfire", name, value, _direction);

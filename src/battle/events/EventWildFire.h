@@ -1,7 +1,7 @@
 #pragma once
 // "createwildfire": sets an area on fire around the event's target, or, with action
 // "shoot", sends a fire groove in one of the four diagonal directions. The flames are
-// drawn by the battle screen's fire builders, which install themselves here; without them
+// drawn by the fire builders (WildFire), which every board installs here; without them
 // the event decides what would burn and draws nothing.
 #include <functional>
 #include <string>
@@ -17,6 +17,8 @@ public:
     };
     // Returns the previous builders.
     static Builders setBuilders(Builders builders);
+    // Whether any builder is installed.
+    static bool hasBuilders();
 
     void execute(NodeExt* owner) override;
     // "direction" (degrees), "action", "parent" (node path below the target).

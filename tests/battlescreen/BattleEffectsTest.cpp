@@ -1,0 +1,74 @@
+// Hit effects on the battle screen: they go under the "objects" node, leave with their
+// target, and the screen's end forgets which units burn.
+#include "BattleScreenSupport.h"
+#include "battle/UnitType.h"
+#include "engine/Sprite.h"
+#include "battlescreen/ShootsEffectsKinds.h"
+#include "battlescreen/WaveIcon.h"
+
+namespace {
+
+class BattleEffects : public BattleScreenTest {
+protected:
+    void callFirstWave() {
+        for (int i = 0; i < 120 && layer().getWaveIcons().empty(); ++i) frames(1);
+        ASSERT_FALSE(layer().getWaveIcons().empty());
+        tap(layer().getWaveIcons().front()->getIconItem());
+    }
+    // A live creep on the board other than `besides`, once one walks.
+    IntrusivePtr<Unit> creepOnBoard(const Unit* besides = nullptr) {
+        for (int i = 0; i < 1200; ++i) {
+            for (const auto& unit : board().units())
+                if (unit->getType() == UnitType::creep && unit.get() != besides && unit->getCurrentHealth() > 0)
+                    return unit;
+            frames(1);
+        }
+        return nullptr;
+    }
+    std::vector<bw::Node*> effectsOnField() {
+        std::vector<bw::Node*> found;
+        for (bw::Node* child : layer().getObjectsNode()->getChildren())
+            if (dynamic_cast<ShootsEffectNode*>(child)) found.push_back(child);
+        return found;
+    }
+};
+
+TEST_F(BattleEffects, HitsShowOnTheFieldAndLeaveWithTheirTarget) {
+    start(0);
+    callFirstWave();
+    IntrusivePtr<Unit> creep = creepOnBoard();
+    ASSERT_TRUE(creep);
+    // It burns: a damage-over-time is running on it.
+    creep->getEffect().fireAccumulator = 50;
+    creep->getEffect().extendedDamageTimeLeft = 100;
+    layer().createEffect(creep.get(), creep.get(), "type:fire");
+    layer().createEffect(creep.get(), creep.get(), "type:bullet");
+    ASSERT_EQ(effectsOnField().size(), 2u);
+    // The flames are drawn from the game's atlas.
+    bool pictured = false;
+    for (bw::Node* effect : effectsOnField())
+        if (dynamic_cast<ShootsEffectsFire*>(effect))
+            for (bw::Node* child : effect->getChildren()) pictured |= dynamic_cast<bw::Sprite*>(child) != nullptr;
+    EXPECT_TRUE(pictured);
+    frames(30);  // the flash is over, the flames stay
+    ASSERT_EQ(effectsOnField().size(), 1u);
+    EXPECT_EQ(ShootsEffectsFire::s_units.count(creep->id()), 1u);
+
+    creep->setCurrentHealth(0);
+    frames(2);
+    EXPECT_TRUE(effectsOnField().empty());
+    EXPECT_TRUE(ShootsEffectsFire::s_units.empty());
+
+    // A screen that ends with a unit still burning forgets it.
+    IntrusivePtr<Unit> next = creepOnBoard(creep.get());
+    ASSERT_TRUE(next);
+    next->getEffect().fireAccumulator = 50;
+    next->getEffect().extendedDamageTimeLeft = 100;
+    layer().createEffect(next.get(), next.get(), "type:fire");
+    ASSERT_EQ(ShootsEffectsFire::s_units.size(), 1u);
+    scene = nullptr;
+    bw::Director::instance().reset();
+    EXPECT_TRUE(ShootsEffectsFire::s_units.empty());
+}
+
+}  // namespace
