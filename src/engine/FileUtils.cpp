@@ -32,7 +32,43 @@ bool isRegularFile(const std::string& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
 }
+
+// A ".." component anywhere ("../x", "a/../../x", "a/.."): the name would climb out of
+// the folder it is looked up in.
+bool climbsUp(const std::string& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (end - start == 2 && name.compare(start, 2, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
+}
 }  // namespace
+
+bool FileUtils::isRelativeInside(const std::string& name) {
+    return !name.empty() && name[0] != '/' && !climbsUp(name);
+}
+
+bool FileUtils::isContainedName(const std::string& name) const {
+    if (climbsUp(name)) {
+        logf("file name [%s] climbs out of the search paths; refused", name.c_str());
+        return false;
+    }
+    if (name[0] != '/') return true;
+    // Absolute: only a path these lookups would give back themselves (under a search
+    // path) or the writable folder's own files.
+    for (const auto& dir : _searchPaths)
+        if (startsWith(name, dir)) return true;
+    if (startsWith(name, getWritablePath())) return true;
+    logf("file name [%s] is an absolute path outside the search paths; refused", name.c_str());
+    return false;
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
@@ -53,6 +89,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
+    if (!isContainedName(name)) return "";
     if (name[0] == '/') return isRegularFile(name) ? name : "";
     if (auto it = _resolved.find(name); it != _resolved.end()) {
         if (isRegularFile(it->second)) return it->second;
