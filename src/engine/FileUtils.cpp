@@ -121,7 +121,12 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     if (full.empty()) return {};
     std::ifstream in(full, std::ios::binary);
     if (!in) return {};
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks, not a character at a time: unit descriptions are read at every creation.
+    std::vector<uint8_t> data;
+    char buffer[16384];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        data.insert(data.end(), buffer, buffer + in.gcount());
+    return data;
 }
 
 int FileUtils::readFile(const std::string& fullPath, std::vector<uint8_t>& out, size_t maxBytes) const {
