@@ -46,27 +46,11 @@ bool climbsUp(const std::string& name) {
     return false;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
-}
 }  // namespace
 
-bool FileUtils::isRelativeInside(const std::string& name) {
-    return !name.empty() && name[0] != '/' && !climbsUp(name);
-}
-
 bool FileUtils::isContainedName(const std::string& name) const {
-    if (climbsUp(name)) {
-        logf("file name [%s] climbs out of the search paths; refused", name.c_str());
-        return false;
-    }
-    if (name[0] != '/') return true;
-    // Absolute: only a path these lookups would give back themselves (under a search
-    // path) or the writable folder's own files.
-    for (const auto& dir : _searchPaths)
-        if (startsWith(name, dir)) return true;
-    if (startsWith(name, getWritablePath())) return true;
-    logf("file name [%s] is an absolute path outside the search paths; refused", name.c_str());
+    if (!climbsUp(name)) return true;
+    logf("file name [%s] climbs out of the search paths; refused", name.c_str());
     return false;
 }
 

@@ -18,16 +18,11 @@ public:
 
     // The first existing match of `name` under the search paths (in order), or `name`
     // itself when it is absolute or relative to the working folder and exists; "" when
-    // nothing matches. Content names stay inside the search paths: a name with a ".."
-    // component, or an absolute one that is neither under a search path nor in the
-    // writable folder, is refused with a log line (""). The same holds for the readers
-    // below; files named on purpose by full path are read with readFile().
+    // nothing matches. A name with a ".." component would climb out of the folder it is
+    // looked up in: it is refused with a log line (""), here and in the readers below.
+    // Files named on purpose by full path are read with readFile().
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
-    // True for a name that stays inside whatever folder it is taken relative to: not
-    // empty, not absolute, no ".." component. Tools that write pictures named by the
-    // content check their names with it.
-    static bool isRelativeInside(const std::string& name);
     // Whole file as bytes or text; empty when missing or unreadable.
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
@@ -66,7 +61,7 @@ public:
 
 private:
     FileUtils() = default;
-    // False (logged) for a name that would leave the search paths.
+    // False (logged) for a name that would climb out of the search paths.
     bool isContainedName(const std::string& name) const;
     std::vector<std::string> _searchPaths;
     // Resolved relative names; only hits are kept, and any change of the search paths

@@ -39,9 +39,9 @@ TEST(FileUtils, SearchPathsInOrder) {
     fs::remove_all(dir);
 }
 
-// Content names stay inside the search paths: a ".." component or an absolute path
-// elsewhere is refused with one line naming it, even when the file is there; names that
-// merely contain dots, and full paths the lookups themselves give back, still resolve.
+// Content names stay inside the search paths: a ".." component is refused with one line
+// naming it, even when the file is there; names that merely contain dots, and full paths
+// the lookups themselves give back, still resolve.
 TEST(FileUtils, ContentNamesStayInsideTheSearchPaths) {
     auto dir = tempDir("contained");
     fs::create_directories(dir / "package" / "images");
@@ -58,8 +58,7 @@ TEST(FileUtils, ContentNamesStayInsideTheSearchPaths) {
     f.setWritablePath((dir / "save").string());
 
     const std::string refused[] = {
-        "../outside.txt", "images/../../outside.txt", "images/..", "..", (dir / "outside.txt").string(),
-        package + "../outside.txt",
+        "../outside.txt", "images/../../outside.txt", "images/..", "..", package + "../outside.txt",
     };
     for (const std::string& name : refused) {
         LogCapture log;
@@ -68,7 +67,6 @@ TEST(FileUtils, ContentNamesStayInsideTheSearchPaths) {
         EXPECT_FALSE(f.isFileExist(name)) << name;
         EXPECT_EQ(f.fileSize(name), -1) << name;
         EXPECT_EQ(log.count("[" + name + "]"), 4u) << name;  // one line per lookup
-        EXPECT_FALSE(FileUtils::isRelativeInside(name)) << name;
     }
     const std::pair<std::string, std::string> resolved[] = {
         {"images/a..b.png", "dots"},
@@ -81,8 +79,6 @@ TEST(FileUtils, ContentNamesStayInsideTheSearchPaths) {
         EXPECT_EQ(f.getStringFromFile(name), text) << name;
         EXPECT_TRUE(log.lines().empty()) << name;
     }
-    EXPECT_TRUE(FileUtils::isRelativeInside("images/a..b.png"));
-    EXPECT_FALSE(FileUtils::isRelativeInside(""));
 
     // A file named on purpose by its full path is read as it is.
     std::vector<uint8_t> bytes;

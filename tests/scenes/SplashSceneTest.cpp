@@ -15,8 +15,6 @@ protected:
     // Pictures 1 and 2, and a 4 that is never reached past the missing 3.
     void SetUp() override {
         SceneTest::SetUp();
-        // The pictures are looked up by full path, which stays inside the search paths.
-        bw::FileUtils::instance().addSearchPath(dir.path());
         std::filesystem::create_directories(folder());
         for (int i : {1, 2, 4}) bw::writeJpg(folder() + "/splash" + std::to_string(i) + ".jpg", 4, 4, std::vector<uint8_t>(48, 200));
     }

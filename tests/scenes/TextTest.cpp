@@ -64,8 +64,6 @@ TEST_F(TextTest, ItsStretchRuleFitsEveryNewText) {
 }
 
 TEST_F(TextTest, ABitmapFontThatDoesNotLoadFallsBackToTheSystemFont) {
-    // Full paths are looked up only inside the search paths.
-    bw::FileUtils::instance().addSearchPath(std::string(BW_TEST_FIXTURES) + "/engine/render");
     const std::string good = std::string(BW_TEST_FIXTURES) + "/engine/render/font.fnt";
     const std::string bad = std::string(BW_TEST_FIXTURES) + "/engine/render/font_garbage.fnt";
     struct Case {

@@ -104,9 +104,8 @@ TEST_F(DataDocTest, ReservedCharactersAreEscapedAndReadBack) {
     pugi::xml_document doc;
     doc.append_child("root").append_attribute("value") = "a \"quoted\" <tag> & more\ttab\nline";
     ASSERT_TRUE(saveDoc(dir.file("e.dat"), "e.xml", doc));
-    // A plain description is content, looked up by its relative name (here in the working folder).
-    ASSERT_TRUE(saveDoc("", "e.xml", doc));
-    for (auto loaded : {loadDoc(dir.file("e.dat"), "e.xml"), loadDoc("", "e.xml")}) {
+    ASSERT_TRUE(saveDoc("", dir.file("e.xml"), doc));
+    for (auto loaded : {loadDoc(dir.file("e.dat"), "e.xml"), loadDoc("", dir.file("e.xml"))}) {
         EXPECT_STREQ(loaded->child("root").attribute("value").value(), "a \"quoted\" <tag> & more\ttab\nline");
     }
 }
