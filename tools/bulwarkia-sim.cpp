@@ -8,8 +8,7 @@
 // Without --pictures, the pictures this build draws from the content are searched after
 // the package, as the game does, so they are not reported missing.
 // Exit status: 0 when the simulation ran, 2 for bad arguments or a level that cannot be
-// loaded.
-#include <algorithm>
+// loaded, 3 when the outcome could not be recorded in the save folder.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -18,15 +17,14 @@
 #include "battle/sim/BattleSim.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string drawnPictures;
 #ifdef BW_GENERATED_DIR
     std::error_code ec;
-    if (std::find(args.begin(), args.end(), "--pictures") == args.end() &&
-        std::filesystem::is_directory(BW_GENERATED_DIR, ec))
-        args.insert(args.end(), {"--pictures", BW_GENERATED_DIR});
+    if (std::filesystem::is_directory(BW_GENERATED_DIR, ec)) drawnPictures = BW_GENERATED_DIR;
 #endif
     std::string out, err;
-    const int status = runSimCommand(args, out, err);
+    const int status = runSimCommand(args, out, err, drawnPictures);
     std::cout << out;
     std::cerr << err;
     return status;

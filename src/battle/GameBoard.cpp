@@ -171,7 +171,7 @@ void GameBoard::clear() {
     if (_waveSession != 0) WaveGenerator::shared().endSession(_waveSession);
     _waveSession = 0;
     _finishParams = FinishLevelParams();
-    _isGameFinished = _wavesFinished = _waveFinished = false;
+    _isGameFinished = _wavesFinished = _waveFinished = _resultSaved = false;
     _currentLevelIndex = -1;
     _star1 = _star2 = _star3 = 1;
     // Units hold each other through their targets; clearing breaks those links.

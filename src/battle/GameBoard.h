@@ -139,6 +139,8 @@ public:
     Unit* getBaseUnit() const { return _baseUnit.get(); }
     Unit* getRouteUnit() const { return _routeUnit.get(); }
     const FinishLevelParams& getFinishParams() const { return _finishParams; }
+    // Whether the save written when the level ended reached the disk (false before the end).
+    bool isResultSaved() const { return _resultSaved; }
     const LevelData& level() const { return _level; }
     bool isWaveFinished() const { return _waveFinished; }
     bool isWavesFinished() const { return _wavesFinished; }
@@ -188,6 +190,7 @@ private:
     bool _wavesFinished = false;
     bool _waveFinished = false;
     bool _isGameFinished = false;
+    bool _resultSaved = false;
     int _star1 = 0, _star2 = 0, _star3 = 0;
     float _levelScores = 0;
     unsigned _waveSession = 0;  // the wave generator's session this board loaded

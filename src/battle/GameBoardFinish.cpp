@@ -48,7 +48,7 @@ void GameBoard::onFinishGame() {
     mlTowersInfo::shared().checkAvailabledTowers();
     // A score below 0 (negative armor in the content) records as 0, not as a huge value.
     user.records_setByLevel(_currentLevelIndex, static_cast<int>(std::max(0.0f, _levelScores)));
-    user.save();
+    _resultSaved = user.save();
     // The games service's leaderboard takes records_total() here once that service exists.
 }
 

@@ -1,6 +1,8 @@
 #include "battle/Unit.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "battle/UnitHealthBar.h"
 #include "battle/UnitHost.h"
@@ -187,7 +189,11 @@ void Unit::on_mover(const bw::Vec2& position, const bw::Vec2&) {
 void Unit::updateZOrder() {
     const float y = getPositionY();
     const float base = _unitLayer == UnitLayer::sky ? 9000.0f - y : -y;
-    setLocalZOrder(static_cast<int>(base) + _additionalZ);
+    // A position off every map (an infinite route point in the content) must not turn
+    // into an undefined cast: such a unit draws at the edge of the range.
+    const float bounded = std::isnan(base) ? 0.0f : std::clamp(base, -1e9f, 1e9f);
+    const long long z = static_cast<long long>(bounded) + _additionalZ;
+    setLocalZOrder(static_cast<int>(std::clamp<long long>(z, INT_MIN, INT_MAX)));
 }
 
 void Unit::on_movefinish() {

@@ -32,7 +32,27 @@ bool isRegularFile(const std::string& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
 }
+
+// A ".." component anywhere ("../x", "a/../../x", "a/.."): the name would climb out of
+// the folder it is looked up in.
+bool climbsUp(const std::string& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (end - start == 2 && name.compare(start, 2, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool FileUtils::isContainedName(const std::string& name) const {
+    if (!climbsUp(name)) return true;
+    logf("file name [%s] climbs out of the search paths; refused", name.c_str());
+    return false;
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
@@ -53,6 +73,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
+    if (!isContainedName(name)) return "";
     if (name[0] == '/') return isRegularFile(name) ? name : "";
     if (auto it = _resolved.find(name); it != _resolved.end()) {
         if (isRegularFile(it->second)) return it->second;
@@ -84,7 +105,12 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     if (full.empty()) return {};
     std::ifstream in(full, std::ios::binary);
     if (!in) return {};
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks, not a character at a time: unit descriptions are read at every creation.
+    std::vector<uint8_t> data;
+    char buffer[16384];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        data.insert(data.end(), buffer, buffer + in.gcount());
+    return data;
 }
 
 int FileUtils::readFile(const std::string& fullPath, std::vector<uint8_t>& out, size_t maxBytes) const {

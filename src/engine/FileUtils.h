@@ -18,7 +18,9 @@ public:
 
     // The first existing match of `name` under the search paths (in order), or `name`
     // itself when it is absolute or relative to the working folder and exists; "" when
-    // nothing matches.
+    // nothing matches. A name with a ".." component would climb out of the folder it is
+    // looked up in: it is refused with a log line (""), here and in the readers below.
+    // Files named on purpose by full path are read with readFile().
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     // Whole file as bytes or text; empty when missing or unreadable.
@@ -59,6 +61,8 @@ public:
 
 private:
     FileUtils() = default;
+    // False (logged) for a name that would climb out of the search paths.
+    bool isContainedName(const std::string& name) const;
     std::vector<std::string> _searchPaths;
     // Resolved relative names; only hits are kept, and any change of the search paths
     // drops them, so a file that appears later is still found.

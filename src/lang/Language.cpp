@@ -194,17 +194,27 @@ void Language::apply(const std::string& code, int index) {
 }
 
 std::string Language::string(const std::string& id, int depth) {
+    int budget = kMaxEmbeddedRows;
+    std::string text = lookup(id, depth, budget);
+    if (budget < 0)
+        bw::logf("Language: text [%s] embeds more than %d rows; the rest is left untranslated", id.c_str(),
+                 kMaxEmbeddedRows);
+    return text;
+}
+
+std::string Language::lookup(const std::string& id, int depth, int& budget) {
     if (depth < 1) return id;
     if (currentIndex >= 0) {
         auto row = rows.find(id);
-        if (row != rows.end()) return translation(id, row->second, depth);
+        if (row != rows.end()) return translation(id, row->second, depth, budget);
     }
-    return embedded(id, depth);
+    return embedded(id, depth, budget);
 }
 
-std::string Language::translation(const std::string& id, const std::vector<std::string>& row, int depth) {
+std::string Language::translation(const std::string& id, const std::vector<std::string>& row, int depth,
+                                  int& budget) {
     const size_t column = static_cast<size_t>(currentIndex);
-    if (column < row.size()) return string(xmlLoader::macros::parse(row[column]), depth - 1);
+    if (column < row.size()) return lookup(xmlLoader::macros::parse(row[column]), depth - 1, budget);
 
     // A row shorter than the header: the default language's text, else the identifier.
     const int fallback = getLanguageIndex(defaultLanguage);
@@ -214,11 +224,11 @@ std::string Language::translation(const std::string& id, const std::vector<std::
         bw::logf("Language: row [%s] has no text for [%s]; using %s", id.c_str(), currentLanguage.c_str(),
                  instead.c_str());
     }
-    if (haveFallback) return string(xmlLoader::macros::parse(row[static_cast<size_t>(fallback)]), depth - 1);
-    return embedded(id, depth);
+    if (haveFallback) return lookup(xmlLoader::macros::parse(row[static_cast<size_t>(fallback)]), depth - 1, budget);
+    return embedded(id, depth, budget);
 }
 
-std::string Language::embedded(const std::string& text, int depth) {
+std::string Language::embedded(const std::string& text, int depth, int& budget) {
     std::string result;
     std::string rest = text;
     for (;;) {
@@ -226,8 +236,13 @@ std::string Language::embedded(const std::string& text, int depth) {
         if (open == std::string::npos) break;
         const size_t close = rest.find('#', open + 1);
         if (close == std::string::npos) break;
+        if (budget <= 0) {
+            budget = -1;  // spent: the caller says so once
+            break;
+        }
+        --budget;
         result += rest.substr(0, open);
-        result += string(rest.substr(open + 1, close - open - 1), depth - 1);
+        result += lookup(rest.substr(open + 1, close - open - 1), depth - 1, budget);
         rest.erase(0, close + 1);
     }
     return result + rest;

@@ -44,8 +44,12 @@ public:
     const std::string& getCurrentLanguage() const { return currentLanguage; }
     int getCurrentIndex() const { return currentIndex; }
     // The translation of `id`, with identifiers between "#" pairs translated inside it,
-    // recursively until `depth` is used up. Callers in the game pass 10.
+    // recursively until `depth` is used up. Callers in the game pass 10. One call embeds
+    // at most kMaxEmbeddedRows rows: a table whose rows embed each other several times
+    // over would otherwise grow the text exponentially with the depth; past the limit the
+    // markers are left as they are (logged).
     std::string string(const std::string& id, int depth);
+    static constexpr int kMaxEmbeddedRows = 256;
 
     const std::string& getDefaultLanguage() const { return defaultLanguage; }
     const std::string& getForcedLanguage() const { return forceLanguage; }
@@ -57,8 +61,10 @@ private:
     void loadRows(const std::string& path);
     void loadChoice();
     void apply(const std::string& code, int index);
-    std::string embedded(const std::string& text, int depth);
-    std::string translation(const std::string& id, const std::vector<std::string>& row, int depth);
+    // `budget`: the embeddings the current call may still make.
+    std::string lookup(const std::string& id, int depth, int& budget);
+    std::string embedded(const std::string& text, int depth, int& budget);
+    std::string translation(const std::string& id, const std::vector<std::string>& row, int depth, int& budget);
 
     Environment environment;
     std::map<std::string, std::string> aliases;

@@ -26,11 +26,16 @@ using Args = std::vector<std::string>;
 
 // Deeper nesting than this is no animation anyone writes; it would only exhaust the stack.
 constexpr int kMaxNesting = 64;
+// Repetitions of one action, counting the repeats around it: a frame that passes over
+// several runs every one of them, and an instant inner action passes over all of them
+// in its first frame, so a huge count would stall the game.
+constexpr double kMaxRepetitions = 10000;
 
 // Collects the first reason why (part of) a text built nothing.
 struct Context {
     std::string error;
     int depth = 0;
+    double repetitions = 1;  // the product of the counts of the repeats being built
     void fail(const std::string& reason) {
         if (error.empty()) error = reason;
     }
@@ -280,12 +285,24 @@ const std::unordered_map<std::string, Builder>& builders() {
         {"Repeat",
          [](const std::string& name, const Args& args, Context& ctx) -> ActionPtr {
              int times;
-             ActionPtr a = inner(name, args, 0, ctx);
-             if (!integer(name, args, 1, times, ctx) || !a) return nullptr;
+             if (!integer(name, args, 1, times, ctx)) {
+                 inner(name, args, 0, ctx);  // its own faults are reported too
+                 return nullptr;
+             }
              if (times <= 0) {
                  ctx.fail(name + " with [" + std::to_string(times) + "] times");
                  return nullptr;
              }
+             if (ctx.repetitions * times > kMaxRepetitions) {
+                 ctx.fail(name + " with [" + std::to_string(times) + "] times: more than " +
+                          std::to_string(static_cast<int>(kMaxRepetitions)) + " repetitions in all");
+                 return nullptr;
+             }
+             const double outer = ctx.repetitions;
+             ctx.repetitions = outer * times;
+             ActionPtr a = inner(name, args, 0, ctx);
+             ctx.repetitions = outer;
+             if (!a) return nullptr;
              ActionPtr r = bw::Repeat::create(a, times);
              if (!r) ctx.fail(name + " of an endless action");
              return r;

@@ -1,5 +1,7 @@
 #include "storage/Container.h"
 
+#include <cerrno>
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "storage/Chunk.h"
@@ -59,6 +61,16 @@ CryptoData readFromBuffer(const CryptoData& file, const std::string& name, const
 bool readContainerFile(const std::string& path, CryptoData& file) {
     file.clear();
     auto& fu = bw::FileUtils::instance();
+    // A full path names a file on purpose (a save, a tool's argument); it is read as it
+    // is, while content names go through the search paths.
+    if (!path.empty() && path[0] == '/') {
+        std::vector<uint8_t> bytes;
+        const int error = fu.readFile(path, bytes, static_cast<size_t>(settings::maxContainerBytes()));
+        if (error == EFBIG) bw::logf("container [%s] is too large; refused", path.c_str());
+        if (error) return false;
+        file = CryptoData(std::move(bytes));
+        return true;
+    }
     const int64_t size = fu.fileSize(path);
     if (size < 0) return false;
     if (size > settings::maxContainerBytes()) {

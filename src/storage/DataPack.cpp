@@ -78,7 +78,9 @@ PackResult unpackFolder(const std::string& folder, const std::string& out, bool 
         const std::string entry = "ini/" + middle + ".xml";
         CryptoData container;
         CryptoData body;
-        if (readContainerFile(file.string(), container)) body = readFromBuffer(container, entry, file.string());
+        // Named by the tool's user, so read as a full path rather than looked up.
+        if (std::error_code ec; readContainerFile(fs::absolute(file, ec).string(), container))
+            body = readFromBuffer(container, entry, file.string());
         if (body.empty()) {
             bw::logf("unpack: [%s] has no entry [%s]", file.string().c_str(), entry.c_str());
             ++result.failed;
@@ -110,7 +112,8 @@ PackResult unpackFolder(const std::string& folder, const std::string& out, bool 
 
 bool dumpContainer(const std::string& file, const std::string& entry, std::ostream& out) {
     CryptoData container;
-    if (!readContainerFile(file, container)) {
+    std::error_code ec;
+    if (!readContainerFile(fs::absolute(file, ec).string(), container)) {
         bw::logf("dump: cannot read [%s]", file.c_str());
         return false;
     }

@@ -3,6 +3,8 @@
 // command lines are refused.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -58,6 +60,7 @@ TEST_F(Simulator, AScriptedWinIsRecordedInTheSaveFolder) {
         EXPECT_EQ(field(out, "result"), "\"won\"") << out;
         const int stars = std::stoi(field(out, "stars"));
         EXPECT_GE(stars, 1) << out;
+        EXPECT_EQ(field(out, "saved"), "true") << out;
         EXPECT_EQ(field(out, "refused"), "[]") << "the scripts are written to be carried out whole";
         UserData& user = saveIn(folder);
         EXPECT_TRUE(user.level_isComplite(level));
@@ -137,6 +140,9 @@ struct BadCommand {
 
 TEST_F(Simulator, BadCommandLinesExitWithTwoAndOneLine) {
     _work.write("bad.txt", "0 build 0 arrow\nsoon wave\n");
+    _work.write("binary.txt", std::string("0 wave\n\0\0\x7f", 10));
+    _work.write("huge.txt", "0 wave\n" + std::string(kMaxSimScriptBytes, '#'));
+    ASSERT_EQ(mkfifo(_work.file("pipe").c_str(), 0600), 0);
     const std::string pkg = BW_ASSETS_DIR;
     const BadCommand cases[] = {
         {{"--level", "0"}, "--package is required"},
@@ -144,22 +150,91 @@ TEST_F(Simulator, BadCommandLinesExitWithTwoAndOneLine) {
         {{"--package", pkg, "--level", "x"}, "not a level index [x]"},
         {{"--package", pkg, "--level", "0", "--mode", "easy"}, "not normal or hard [easy]"},
         {{"--package", pkg, "--level", "0", "--dt", "0"}, "--dt"},
+        // A step this small would never reach the end of the battle; one this large
+        // skips whole flights of projectiles.
+        {{"--package", pkg, "--level", "0", "--dt", "1e-300"}, "option [--dt]: not a step between 0.0001 and 1"},
+        {{"--package", pkg, "--level", "0", "--dt", "0.00009"}, "option [--dt]"},
+        {{"--package", pkg, "--level", "0", "--dt", "1.5"}, "option [--dt]"},
+        {{"--package", pkg, "--level", "0", "--dt", "nan"}, "option [--dt]"},
         {{"--package", pkg, "--level", "0", "--max-time", "-3"}, "--max-time"},
+        {{"--package", pkg, "--level", "0", "--max-time", "1e300"}, "option [--max-time]"},
+        {{"--package", pkg, "--level", "0", "--max-time", "inf"}, "option [--max-time]"},
+        // A value left out is reported for its own option, also when the next word is
+        // another option, and whatever the tool adds by itself.
+        {{"--package", pkg, "--level"}, "option [--level] needs a value"},
+        {{"--package", pkg, "--level", "0", "--autopilot", "--record", "--json"}, "option [--record] needs a value"},
+        {{"--package", pkg, "--level", "0", "--script", "--json"}, "option [--script] needs a value"},
         {{"--package", pkg, "--level", "0", "--frobnicate", "1"}, "unknown option [--frobnicate]"},
         {{"--package", pkg, "--level", "0", "--seed"}, "needs a value"},
         {{"--package", pkg, "--level", "0", "--pictures", ""}, "empty folder"},
         {{"--package", pkg, "--level", "0", "--script", _work.file("missing.txt")}, "cannot read the script"},
         {{"--package", pkg, "--level", "0", "--script", _work.file("bad.txt")}, "script line 2"},
+        // Only a regular text file of script size is read.
+        {{"--package", pkg, "--level", "0", "--script", "/dev/zero"}, "[/dev/zero] is not a regular file"},
+        {{"--package", pkg, "--level", "0", "--script", _work.path()}, "is not a regular file"},
+        {{"--package", pkg, "--level", "0", "--script", _work.file("pipe")}, "is not a regular file"},
+        {{"--package", pkg, "--level", "0", "--script", _work.file("huge.txt")}, "is larger than 1048576 bytes"},
+        {{"--package", pkg, "--level", "0", "--script", _work.file("binary.txt")}, "is not a text file"},
         {{"--package", _work.path() + "nowhere", "--level", "0"}, "has no ini/ folder"},
         {{"--package", pkg, "--level", "42"}, "level 42 cannot be loaded"},
     };
     for (const BadCommand& c : cases) {
         std::string out, err;
-        EXPECT_EQ(sim(c.args, out, err), 2) << c.message;
+        EXPECT_EQ(sim(c.args, out, err, _work.path() + "drawn"), 2) << c.message;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_EQ(err.rfind("bulwarkia-sim: ", 0), 0u) << err;
         EXPECT_TRUE(out.empty());
     }
+}
+
+// The test seam of the file access: every atomic replace fails before its rename.
+bool failEveryReplace(const std::string&) { return false; }
+
+TEST_F(Simulator, AnOutcomeThatCannotBeRecordedExitsWithThree) {
+    struct HookScope {
+        HookScope() { bw::FileUtils::instance().setReplaceHook(failEveryReplace); }
+        ~HookScope() { bw::FileUtils::instance().setReplaceHook(nullptr); }
+    } const failingSaves;
+    const std::string folder = _work.path() + "unsaved/";
+    const std::vector<std::string> won{"--package", BW_ASSETS_DIR, "--level", "0", "--save-dir", folder,
+                                       "--script", scriptPath(0)};
+    std::string out, err;
+    EXPECT_EQ(sim(won, out, err), 3) << err;
+    EXPECT_NE(out.find("won"), std::string::npos) << "the summary is still printed\n" << out;
+    EXPECT_NE(out.find("could not be recorded"), std::string::npos) << out;
+    EXPECT_NE(err.find("bulwarkia-sim: level 0 (normal): the result [won] could not be recorded in the save folder [" +
+                       folder + "]"),
+              std::string::npos)
+        << err;
+
+    std::vector<std::string> asJson = won;
+    asJson.push_back("--json");
+    EXPECT_EQ(sim(asJson, out, err), 3) << err;
+    EXPECT_EQ(field(out, "result"), "\"won\"") << out;
+    EXPECT_EQ(field(out, "saved"), "false") << out;
+
+    // A battle cut short records nothing, so there is no failure to report.
+    std::vector<std::string> cut = asJson;
+    cut.insert(cut.end(), {"--max-time", "5"});
+    EXPECT_EQ(sim(cut, out, err), 0) << err;
+    EXPECT_EQ(field(out, "result"), "\"timeout\"") << out;
+    EXPECT_EQ(field(out, "saved"), "null") << out;
+}
+
+TEST_F(Simulator, ARecordedHeroPointReadsBackExactly) {
+    SimAction action;
+    action.kind = SimAction::hero;
+    action.x = 612.3456789012;
+    action.y = 1.0 / 3.0;
+    std::string error;
+    const auto back = parseSimScript("1 " + action.text() + "\n", error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_EQ(back->actions.size(), 1u);
+    EXPECT_EQ(back->actions[0].x, action.x);
+    EXPECT_EQ(back->actions[0].y, action.y);
+    action.x = 640;
+    action.y = 272.5;
+    EXPECT_EQ(action.text(), "hero 640 272.5");
 }
 
 TEST_F(Simulator, ScriptsAreReadInTimeOrder) {

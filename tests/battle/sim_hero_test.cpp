@@ -67,7 +67,7 @@ TEST_F(SimHero, TheHeroGoesWhereItIsSentAndReportsItsState) {
 
 TEST_F(SimHero, APointOffEveryRouteIsRefusedAndTheHeroKeepsItsPost) {
     const std::string out = run("1 hero 5000 5000\n");
-    EXPECT_NE(out.find("{\"time\":1.000000,\"action\":\"hero 5000 5000\",\"reason\":\"no route leads there\"}"),
+    EXPECT_NE(out.find("{\"time\":1.0,\"action\":\"hero 5000 5000\",\"reason\":\"no route leads there\"}"),
               std::string::npos)
         << out;
     const std::string hero = heroJson(out);

@@ -39,6 +39,61 @@ TEST(FileUtils, SearchPathsInOrder) {
     fs::remove_all(dir);
 }
 
+// Content names stay inside the search paths: a ".." component is refused with one line
+// naming it, even when the file is there; names that merely contain dots, and full paths
+// the lookups themselves give back, still resolve.
+TEST(FileUtils, ContentNamesStayInsideTheSearchPaths) {
+    auto dir = tempDir("contained");
+    fs::create_directories(dir / "package" / "images");
+    fs::create_directories(dir / "save");
+    std::ofstream(dir / "outside.txt") << "secret";
+    std::ofstream(dir / "package" / "images" / "a..b.png") << "dots";
+    std::ofstream(dir / "package" / "in.txt") << "inside";
+    std::ofstream(dir / "save" / "savedata.dat") << "save";
+    auto& f = FileUtils::instance();
+    const auto saved = f.searchPaths();
+    const std::string writable = f.getWritablePath();
+    const std::string package = (dir / "package").string() + "/";
+    f.setSearchPaths({package});
+    f.setWritablePath((dir / "save").string());
+
+    const std::string refused[] = {
+        "../outside.txt", "images/../../outside.txt", "images/..", "..", package + "../outside.txt",
+    };
+    for (const std::string& name : refused) {
+        LogCapture log;
+        EXPECT_EQ(f.fullPathForFilename(name), "") << name;
+        EXPECT_TRUE(f.getDataFromFile(name).empty()) << name;
+        EXPECT_FALSE(f.isFileExist(name)) << name;
+        EXPECT_EQ(f.fileSize(name), -1) << name;
+        EXPECT_EQ(log.count("[" + name + "]"), 4u) << name;  // one line per lookup
+    }
+    const std::pair<std::string, std::string> resolved[] = {
+        {"images/a..b.png", "dots"},
+        {"in.txt", "inside"},
+        {package + "in.txt", "inside"},
+        {f.getWritablePath() + "savedata.dat", "save"},
+    };
+    for (const auto& [name, text] : resolved) {
+        LogCapture log;
+        EXPECT_EQ(f.getStringFromFile(name), text) << name;
+        EXPECT_TRUE(log.lines().empty()) << name;
+    }
+
+    // A file named on purpose by its full path is read as it is.
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(f.readFile((dir / "outside.txt").string(), bytes, 100), 0);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "secret");
+    EXPECT_EQ(f.readFile((dir / "outside.txt").string(), bytes, 3), EFBIG);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(f.readFile(dir.string(), bytes, 100), EISDIR);
+    EXPECT_EQ(f.readFile((dir / "missing").string(), bytes, 100), ENOENT);
+
+    f.setSearchPaths(saved);
+    f.setWritablePath(writable);
+    fs::remove_all(dir);
+}
+
 bool failBeforeRename(const std::string&) { return false; }
 
 TEST(FileUtils, AtomicReplaceKeepsOldFileWhenInterrupted) {

@@ -103,3 +103,22 @@ TEST_F(LanguageTest, DamagedTablesAreNotTrustedAtAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LanguageTest, RowsEmbeddingEachOtherOverAndOverStopAtTheLimit) {
+    Language& lang = load({"explosive"});
+    lang.set("en");
+    bw::LogCapture log;
+    const std::string text = lang.string("boom", 10);
+    // Each embedding adds at most one row's text.
+    EXPECT_LT(text.size(), static_cast<size_t>(Language::kMaxEmbeddedRows + 1) * 40 * 7);
+    EXPECT_NE(text.find("#boom#"), std::string::npos) << "what is left keeps its markers";
+    EXPECT_EQ(log.count("Language: text [boom] embeds more than 256 rows; the rest is left untranslated"), 1u);
+
+    log.clear();
+    EXPECT_EQ(lang.string("calm", 10), "One and One");
+    EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace

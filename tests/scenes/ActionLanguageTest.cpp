@@ -87,6 +87,14 @@ TEST_F(ActionLanguageTest, TextsBuildTheirStructureAndDuration) {
         // Counts that would divide by zero or repeat nothing.
         {"Repeat[DelayTime[1],0]", nullptr, 0},
         {"Repeat[DelayTime[1],-2]", nullptr, 0},
+        // Counts that would stall a frame: every repetition a frame passes over is run,
+        // an instant one's all in the first frame.
+        {"Repeat[Show[],10000]", is<bw::Repeat>, 0},
+        {"Repeat[Repeat[DelayTime[0.001],100],100]", is<bw::Repeat>, 10},
+        {"Repeat[Show[],10001]", nullptr, 0},
+        {"Repeat[Show[],2000000000]", nullptr, 0},
+        {"Repeat[Repeat[Show[],1000],11]", nullptr, 0},
+        {"Sequence[Repeat[Show[],5000],Repeat[Show[],5000]]", is<bw::Sequence>, 0},
         {"Blink[1,0]", nullptr, 0},
         {"Blink[1,-1]", nullptr, 0},
         {"Animate[1,[frames:]]", nullptr, 0},

@@ -35,10 +35,12 @@ protected:
     static std::string assets() { return BW_ASSETS_DIR; }
     static std::string script(const std::string& name) { return assets() + "/scripts/" + name; }
 
-    // The command's exit status, with its standard output and error.
-    static int sim(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    // The command's exit status, with its standard output and error; `drawnPictures` is
+    // the folder the tool itself adds when no --pictures is given.
+    static int sim(const std::vector<std::string>& args, std::string& out, std::string& err,
+                   const std::string& drawnPictures = "") {
         bw::LogCapture quiet;
-        return runSimCommand(args, out, err);
+        return runSimCommand(args, out, err, drawnPictures);
     }
     // The JSON summary of a run that must succeed.
     static std::string json(std::vector<std::string> args) {

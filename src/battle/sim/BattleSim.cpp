@@ -79,8 +79,8 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         ~Restore() {
             __userdata::reset();
             files.setSearchPaths(searchPaths);
-    // Pictures found through the caller's folders must not stand in for this package's.
-    bw::TextureCache::instance().removeAllTextures();
+            // Pictures found through the caller's folders must not stand in for this package's.
+            bw::TextureCache::instance().removeAllTextures();
             files.setWritablePath(writable);
         }
     } const restore{files, files.searchPaths(), files.getWritablePath()};
@@ -171,6 +171,7 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         if (host.isFinished()) {
             result.result = host.finishParams().livesLeft > 0 ? "won" : "lost";
             result.stars = host.finishParams().stars;
+            result.saved = board.isResultSaved() ? SimSaved::saved : SimSaved::failed;
         } else {
             result.result = "timeout";
         }

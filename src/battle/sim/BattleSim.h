@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "battle/GameMode.h"
 #include "battle/sim/SimScript.h"
 
@@ -62,10 +64,18 @@ struct SimHero {
     int frags = 0;
 };
 
+// Whether the run's outcome reached the save folder.
+enum class SimSaved {
+    nothing,  // a timeout: the level did not end, so there was nothing to record
+    saved,
+    failed,   // the save written at the end of the level failed: the progress is lost
+};
+
 struct SimResult {
     int level = -1;
     GameMode mode = GameMode::normal;
     std::string result;  // "won", "lost" or "timeout"
+    SimSaved saved = SimSaved::nothing;
     int stars = 0;
     int lives = 0;
     int startLives = 0;
@@ -97,8 +107,16 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
 
 // The summary as one JSON object (one line), and as a few lines of text.
 std::string simResultJson(const SimResult& result);
+nlohmann::ordered_json simResultJsonValue(const SimResult& result);
 std::string simResultText(const SimResult& result);
 
-// The whole command: arguments, script file, run, output. Returns the exit status
-// (0 the simulation ran, 2 bad arguments or a level that cannot be loaded).
-int runSimCommand(const std::vector<std::string>& args, std::string& out, std::string& err);
+// The line that says a run's outcome could not be recorded.
+std::string simUnsavedError(const SimResult& result, const SimOptions& options);
+
+// The whole command: arguments, script file, run, output. `fallbackPictures` is searched
+// after the package when the arguments name no --pictures folder (the pictures a build
+// draws). Returns the exit status: 0 the simulation ran, 2 bad arguments, a level or
+// script that cannot be loaded or an output that cannot be written, 3 the outcome could
+// not be recorded in the save folder (the summary is still printed).
+int runSimCommand(const std::vector<std::string>& args, std::string& out, std::string& err,
+                  const std::string& fallbackPictures = "");

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "battle/LevelLoader.h"
 
@@ -30,23 +32,6 @@ public:
 private:
     std::string _path, _scratch;
 };
-
-bool readScript(const std::string& path, SimScript& script, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script [" + path + "]";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::optional<SimScript> parsed = parseSimScript(text.str(), error);
-    if (!parsed) {
-        error = path + ": " + error;
-        return false;
-    }
-    script = std::move(*parsed);
-    return true;
-}
 
 std::string runName(int level, GameMode mode) { return "level" + std::to_string(level) + "_" + gameModeToStr(mode); }
 
@@ -101,12 +86,9 @@ std::string simAllTable(const std::vector<SimResult>& results) {
 }
 
 std::string simAllJson(const std::vector<SimResult>& results) {
-    std::string out = "[";
-    for (size_t i = 0; i < results.size(); ++i) {
-        if (i) out += ",";
-        out += simResultJson(results[i]);
-    }
-    return out + "]";
+    nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+    for (const SimResult& result : results) runs.push_back(simResultJsonValue(result));
+    return runs.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::vector<SimResult> playCampaign(const SimOptions& options, std::string& err, int& status) {
@@ -144,20 +126,28 @@ std::vector<SimResult> playCampaign(const SimOptions& options, std::string& err,
                                                         : inFolder(options.recordPath, runName(level, mode) + ".txt");
             SimScript script;
             std::string error;
-            if (!run.scriptPath.empty() && !readScript(run.scriptPath, script, error)) {
-                err += "bulwarkia-sim: " + error + "\n";
-                status = 2;
-                continue;
+            if (!run.scriptPath.empty()) {
+                std::optional<SimScript> read = readSimScriptFile(run.scriptPath, error);
+                if (!read) {
+                    err += "bulwarkia-sim: " + error + "\n";
+                    status = std::max(status, 2);
+                    continue;
+                }
+                script = std::move(*read);
             }
             std::optional<SimResult> result = runSimulation(run, script, error);
             if (!result) {
                 err += "bulwarkia-sim: " + runName(level, mode) + ": " + error + "\n";
-                status = 2;
+                status = std::max(status, 2);
                 continue;
             }
             for (const std::string& problem : result->outputErrors) {
                 err += "bulwarkia-sim: " + problem + "\n";
-                status = 2;
+                status = std::max(status, 2);
+            }
+            if (result->saved == SimSaved::failed) {
+                err += "bulwarkia-sim: " + simUnsavedError(*result, run) + "\n";
+                status = 3;
             }
             results.push_back(std::move(*result));
         }

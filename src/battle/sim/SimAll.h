@@ -32,5 +32,6 @@ std::string simAllJson(const std::vector<SimResult>& results);
 std::vector<SimResult> playCampaign(const SimOptions& options, std::string& err, int& status);
 // The command: plays them all and prints the table (or the JSON array). Exit status 0
 // when every run could be played, 2 when a script or the package could not be read
-// (the other runs are still played and shown).
+// (the other runs are still played and shown), 3 when a run's outcome could not be
+// recorded (the later runs then play without that progress).
 int runSimAll(const SimOptions& options, std::string& out, std::string& err);

@@ -1,9 +1,8 @@
 // The simulator's command line, script file and output.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "battle/sim/BattleSim.h"
 #include "battle/sim/SimAll.h"
@@ -24,6 +23,23 @@ bool parseUnsigned(const std::string& text, uint64_t& value) {
         if (c < '0' || c > '9') return false;
     value = std::strtoull(text.c_str(), nullptr, 10);
     return true;
+}
+
+// Below this a battle of minutes takes billions of frames; above it a step skips past
+// whole flights of projectiles.
+constexpr double kMinStep = 1e-4;
+constexpr double kMaxStep = 1.0;
+// A day of battle time: far beyond any level, and a bound on the frames a run may take.
+constexpr double kMaxBattleSeconds = 86400.0;
+
+const char* const kOptionsWithValue[] = {"--package", "--level",  "--mode",     "--pictures", "--save-dir", "--seed",
+                                         "--dt",      "--max-time", "--script", "--timeline", "--record"};
+const char* const kFlags[] = {"--json", "--autopilot", "--all", "--trace-hash", "--brute-force"};
+
+bool isOptionName(const std::string& text) {
+    auto same = [&](const char* name) { return text == name; };
+    return std::any_of(std::begin(kOptionsWithValue), std::end(kOptionsWithValue), same) ||
+           std::any_of(std::begin(kFlags), std::end(kFlags), same);
 }
 
 }  // namespace
@@ -52,7 +68,9 @@ std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std
             error = "unexpected argument [" + name + "]";
             return std::nullopt;
         }
-        if (i + 1 >= args.size()) {
+        // The next option in place of a value means the value was left out ("--record
+        // --json" would otherwise write a file named "--json").
+        if (i + 1 >= args.size() || isOptionName(args[i + 1])) {
             error = "option [" + name + "] needs a value";
             return std::nullopt;
         }
@@ -82,12 +100,15 @@ std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std
             if (!parseUnsigned(value, whole)) return bad("not a whole number");
             options.seed = whole;
         } else if (name == "--dt") {
-            if (!parseNumber(value, number) || !(number > 0) || number > 1) return bad("not a step of (0, 1] seconds");
+            if (!parseNumber(value, number) || number < kMinStep || number > kMaxStep)
+                return bad("not a step between 0.0001 and 1 seconds");
             options.dt = number;
         } else if (name == "--max-time") {
-            if (!parseNumber(value, number) || !(number > 0)) return bad("not a positive number of seconds");
+            if (!parseNumber(value, number) || !(number > 0) || number > kMaxBattleSeconds)
+                return bad("not a number of seconds above 0 and up to 86400");
             options.maxTime = number;
         } else if (name == "--script") {
+            if (value.empty()) return bad("empty file name");
             options.scriptPath = value;
         } else if (name == "--timeline") {
             if (value.empty()) return bad("empty file name");
@@ -124,29 +145,30 @@ std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std
     return options;
 }
 
-int runSimCommand(const std::vector<std::string>& args, std::string& out, std::string& err) {
+std::string simUnsavedError(const SimResult& result, const SimOptions& options) {
+    const std::string folder = options.saveDir.empty() ? std::string("a scratch folder") : "[" + options.saveDir + "]";
+    return "level " + std::to_string(result.level) + " (" + gameModeToStr(result.mode) + "): the result [" +
+           result.result + "] could not be recorded in the save folder " + folder;
+}
+
+int runSimCommand(const std::vector<std::string>& args, std::string& out, std::string& err,
+                  const std::string& fallbackPictures) {
     std::string error;
-    const std::optional<SimOptions> options = parseSimArgs(args, error);
+    std::optional<SimOptions> options = parseSimArgs(args, error);
     if (!options) {
         err = "bulwarkia-sim: " + error + "\n" + simUsage() + "\n";
         return 2;
     }
+    if (options->pictureFolders.empty() && !fallbackPictures.empty()) options->pictureFolders.push_back(fallbackPictures);
     if (options->all) return runSimAll(*options, out, err);
     SimScript script;
     if (!options->scriptPath.empty()) {
-        std::ifstream in(options->scriptPath, std::ios::binary);
-        if (!in) {
-            err = "bulwarkia-sim: cannot read the script [" + options->scriptPath + "]\n";
-            return 2;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::optional<SimScript> parsed = parseSimScript(text.str(), error);
-        if (!parsed) {
+        std::optional<SimScript> read = readSimScriptFile(options->scriptPath, error);
+        if (!read) {
             err = "bulwarkia-sim: " + error + "\n";
             return 2;
         }
-        script = std::move(*parsed);
+        script = std::move(*read);
     }
     const std::optional<SimResult> result = runSimulation(*options, script, error);
     if (!result) {
@@ -155,5 +177,9 @@ int runSimCommand(const std::vector<std::string>& args, std::string& out, std::s
     }
     out = options->json ? simResultJson(*result) + "\n" : simResultText(*result);
     for (const std::string& problem : result->outputErrors) err += "bulwarkia-sim: " + problem + "\n";
+    if (result->saved == SimSaved::failed) {
+        err += "bulwarkia-sim: " + simUnsavedError(*result, *options) + "\n";
+        return 3;
+    }
     return result->outputErrors.empty() ? 0 : 2;
 }

@@ -1,32 +1,16 @@
 // The simulator's summary as JSON and as text.
+#include <cmath>
 #include <cstdio>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "battle/sim/BattleSim.h"
 #include "battle/sim/TraceHash.h"
 
 namespace {
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
+using Json = nlohmann::ordered_json;
 
 // Seconds with enough digits to tell runs apart, the same text for the same value.
 std::string seconds(double value) {
@@ -42,40 +26,65 @@ std::string tenths(double value) {
     return buffer;
 }
 
-std::string heroJson(const SimHero& h) {
-    if (!h.present) return "null";
-    std::ostringstream out;
-    out << "{\"x\":" << tenths(h.x) << ",\"y\":" << tenths(h.y) << ",\"post_x\":" << tenths(h.postX)
-        << ",\"post_y\":" << tenths(h.postY) << ",\"health\":" << tenths(h.health)
-        << ",\"full_health\":" << tenths(h.fullHealth) << ",\"state\":" << quoted(h.state)
-        << ",\"frags\":" << h.frags << "}";
-    return out.str();
+// The same roundings as JSON numbers (dividing, so that 249.1 stays the double nearest
+// to it and prints as such).
+double roundedTo(double value, double perUnit) { return std::round(value * perUnit) / perUnit; }
+double jsonSeconds(double value) { return roundedTo(value, 1e6); }
+double jsonTenths(double value) { return roundedTo(value, 10); }
+
+Json heroJson(const SimHero& h) {
+    if (!h.present) return nullptr;
+    return Json{{"x", jsonTenths(h.x)},
+                {"y", jsonTenths(h.y)},
+                {"post_x", jsonTenths(h.postX)},
+                {"post_y", jsonTenths(h.postY)},
+                {"health", jsonTenths(h.health)},
+                {"full_health", jsonTenths(h.fullHealth)},
+                {"state", h.state},
+                {"frags", h.frags}};
+}
+
+Json savedJson(SimSaved saved) {
+    if (saved == SimSaved::nothing) return nullptr;
+    return saved == SimSaved::saved;
 }
 
 std::string waves(const SimResult& r) { return std::to_string(r.wavesStarted) + "/" + std::to_string(r.wavesTotal); }
 
 }  // namespace
 
+nlohmann::ordered_json simResultJsonValue(const SimResult& r) {
+    Json refused = Json::array();
+    for (const SimRefusal& refusal : r.refused)
+        refused.push_back({{"time", jsonSeconds(refusal.time)}, {"action", refusal.action}, {"reason", refusal.reason}});
+    Json out{{"level", r.level},
+             {"mode", gameModeToStr(r.mode)},
+             {"result", r.result},
+             {"saved", savedJson(r.saved)},
+             {"stars", r.stars},
+             {"lives", r.lives},
+             {"start_lives", r.startLives},
+             {"gold", r.gold},
+             {"earned_gold", r.earnedGold},
+             {"spent_gold", r.spentGold},
+             {"waves", waves(r)},
+             {"killed", r.killed},
+             {"escaped", r.escaped},
+             {"scores", r.scores},
+             {"sim_seconds", jsonSeconds(r.simSeconds)},
+             {"frames", r.frames},
+             {"wall_seconds", jsonSeconds(r.wallSeconds)},
+             {"refused", std::move(refused)},
+             {"hero", heroJson(r.hero)}};
+    if (!r.player.empty()) out["player"] = r.player;
+    if (r.hasTraceHash) out["trace_hash"] = TraceHash::text(r.traceHash);
+    if (!r.timelinePath.empty()) out["timeline"] = r.timelinePath;
+    return out;
+}
+
+// Invalid UTF-8 (a path or tower name from the command line) is replaced, not thrown at.
 std::string simResultJson(const SimResult& r) {
-    std::ostringstream out;
-    out << "{\"level\":" << r.level << ",\"mode\":" << quoted(gameModeToStr(r.mode)) << ",\"result\":" << quoted(r.result)
-        << ",\"stars\":" << r.stars << ",\"lives\":" << r.lives << ",\"start_lives\":" << r.startLives
-        << ",\"gold\":" << r.gold << ",\"earned_gold\":" << r.earnedGold << ",\"spent_gold\":" << r.spentGold
-        << ",\"waves\":" << quoted(waves(r)) << ",\"killed\":" << r.killed << ",\"escaped\":" << r.escaped
-        << ",\"scores\":" << r.scores << ",\"sim_seconds\":" << seconds(r.simSeconds) << ",\"frames\":" << r.frames
-        << ",\"wall_seconds\":" << seconds(r.wallSeconds) << ",\"refused\":[";
-    for (size_t i = 0; i < r.refused.size(); ++i) {
-        const SimRefusal& refusal = r.refused[i];
-        if (i) out << ",";
-        out << "{\"time\":" << seconds(refusal.time) << ",\"action\":" << quoted(refusal.action)
-            << ",\"reason\":" << quoted(refusal.reason) << "}";
-    }
-    out << "],\"hero\":" << heroJson(r.hero);
-    if (!r.player.empty()) out << ",\"player\":" << quoted(r.player);
-    if (r.hasTraceHash) out << ",\"trace_hash\":" << quoted(TraceHash::text(r.traceHash));
-    if (!r.timelinePath.empty()) out << ",\"timeline\":" << quoted(r.timelinePath);
-    out << "}";
-    return out.str();
+    return simResultJsonValue(r).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string simResultText(const SimResult& r) {
@@ -93,6 +102,7 @@ std::string simResultText(const SimResult& r) {
             << ", " << r.hero.state << ", " << r.hero.frags << " kill(s)\n";
     for (const SimRefusal& refusal : r.refused)
         out << "refused at " << seconds(refusal.time) << " s: " << refusal.action << " (" << refusal.reason << ")\n";
+    if (r.saved == SimSaved::failed) out << "the result could not be recorded in the save folder\n";
     if (r.player == "autopilot") out << "played by the autopilot\n";
     if (r.hasTraceHash) out << "trace hash " << TraceHash::text(r.traceHash) << "\n";
     if (!r.timelinePath.empty()) out << "timeline drawn in " << r.timelinePath << "\n";

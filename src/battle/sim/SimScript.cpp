@@ -1,9 +1,15 @@
 #include "battle/sim/SimScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -33,11 +39,12 @@ bool parseCoordinate(const std::string& word, double& value) {
     return errno == 0 && end && *end == '\0' && std::isfinite(value);
 }
 
-// As written in scripts: no trailing zeros ("640", "272.5").
+// As written in scripts: no trailing zeros ("640", "272.5"), and every digit the value
+// needs, so that a recorded point reads back as the very same point.
 std::string coordinate(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ptr);
 }
 
 const char* kindName(SimAction::Kind kind) {
@@ -139,5 +146,45 @@ std::optional<SimScript> parseSimScript(const std::string& text, std::string& er
         error = errors.front();
         return std::nullopt;
     }
+    return script;
+}
+
+std::optional<SimScript> readSimScriptFile(const std::string& path, std::string& error) {
+    auto fail = [&](const std::string& why) {
+        error = "the script [" + path + "] " + why;
+        return std::nullopt;
+    };
+    auto unreadable = [&]() {
+        error = "cannot read the script [" + path + "] (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    };
+    // Non-blocking, so that a pipe without a writer cannot hang the open; it is refused
+    // below anyway.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return unreadable();
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } const closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return unreadable();
+    if (!S_ISREG(info.st_mode)) return fail("is not a regular file");
+    if (info.st_size > kMaxSimScriptBytes)
+        return fail("is larger than " + std::to_string(kMaxSimScriptBytes) + " bytes");
+    // Read to the end but never past the limit: the file may grow while it is read.
+    std::string text;
+    char buffer[8192];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return unreadable();
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (static_cast<long long>(text.size()) > kMaxSimScriptBytes)
+            return fail("is larger than " + std::to_string(kMaxSimScriptBytes) + " bytes");
+    }
+    if (text.find('\0') != std::string::npos) return fail("is not a text file (it holds a NUL byte)");
+    std::optional<SimScript> script = parseSimScript(text, error);
+    if (!script) error = path + ": " + error;
     return script;
 }

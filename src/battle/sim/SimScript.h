@@ -31,3 +31,12 @@ std::optional<SimScript> parseSimScript(const std::string& text, std::string& er
 // Every line that parses, and one message in `errors` for each line that does not (for
 // the content checker, which reports them all).
 SimScript parseSimScriptLines(const std::string& text, std::vector<std::string>& errors);
+
+// Scripts are written by hand or recorded from one battle: a few kilobytes. Anything far
+// larger is not a script, and reading it whole could exhaust memory.
+constexpr long long kMaxSimScriptBytes = 1 << 20;
+
+// The script in the file at `path`, or none with `error` naming the path and the cause:
+// not a regular file (a folder, a device, a pipe), larger than kMaxSimScriptBytes, not
+// text (a NUL byte), unreadable, or a line that does not parse.
+std::optional<SimScript> readSimScriptFile(const std::string& path, std::string& error);
