@@ -49,9 +49,36 @@ bool climbsUp(const std::string& name) {
 }  // namespace
 
 bool FileUtils::isContainedName(const std::string& name) const {
-    if (!climbsUp(name)) return true;
-    logf("file name [%s] climbs out of the search paths; refused", name.c_str());
+    if (climbsUp(name)) {
+        logf("file name [%s] climbs out of the search paths; refused", name.c_str());
+        return false;
+    }
+    if (name[0] != '/' || !_absoluteNamesContained) return true;
+    // An absolute name is content only when it lies in a search path or a trusted folder
+    // (the bundled font's): a description must not read the rest of the disk.
+    for (const auto& dir : _searchPaths)
+        if (name.compare(0, dir.size(), dir) == 0) return true;
+    for (const auto& dir : _trustedFolders)
+        if (name.compare(0, dir.size(), dir) == 0) return true;
+    const std::string writable = getWritablePath();
+    if (!writable.empty() && name.compare(0, writable.size(), writable) == 0) return true;
+    logf("file name [%s] lies outside the search paths; refused", name.c_str());
     return false;
+}
+
+void FileUtils::containAbsoluteNames(bool on) {
+    _absoluteNamesContained = on;
+#ifdef BW_DEFAULT_FONT
+    // The system copy of the default face is the last font fallback.
+    if (on) addTrustedFolder(fs::path(BW_DEFAULT_FONT).parent_path().string());
+#endif
+}
+
+void FileUtils::addTrustedFolder(const std::string& path) {
+    std::string p = withSlash(path);
+    for (const auto& existing : _trustedFolders)
+        if (existing == p) return;
+    _trustedFolders.push_back(p);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
@@ -86,7 +113,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
             return candidate;
         }
     }
-    if (isRegularFile(name)) return name;
+    // The working folder is no content folder once names are contained.
+    if (!_absoluteNamesContained && isRegularFile(name)) return name;
     return "";
 }
 

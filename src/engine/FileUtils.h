@@ -22,6 +22,13 @@ public:
     // looked up in: it is refused with a log line (""), here and in the readers below.
     // Files named on purpose by full path are read with readFile().
     std::string fullPathForFilename(const std::string& name) const;
+    // A folder outside the search paths whose files may still be named by absolute path
+    // (the system font folder, a build tree's generated pictures).
+    void addTrustedFolder(const std::string& path);
+    // The game and the content tools turn this on: from then on an absolute name outside the
+    // search paths and trusted folders is refused (tests and low-level callers name files
+    // anywhere).
+    void containAbsoluteNames(bool on);
     bool isFileExist(const std::string& name) const;
     // Whole file as bytes or text; empty when missing or unreadable.
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
@@ -64,6 +71,8 @@ private:
     // False (logged) for a name that would climb out of the search paths.
     bool isContainedName(const std::string& name) const;
     std::vector<std::string> _searchPaths;
+    std::vector<std::string> _trustedFolders;
+    bool _absoluteNamesContained = false;
     // Resolved relative names; only hits are kept, and any change of the search paths
     // drops them, so a file that appears later is still found.
     mutable std::unordered_map<std::string, std::string> _resolved;

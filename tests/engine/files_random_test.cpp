@@ -89,6 +89,21 @@ TEST(FileUtils, ContentNamesStayInsideTheSearchPaths) {
     EXPECT_EQ(f.readFile(dir.string(), bytes, 100), EISDIR);
     EXPECT_EQ(f.readFile((dir / "missing").string(), bytes, 100), ENOENT);
 
+    // The game turns on the rule for absolute names: only the search paths, the save
+    // folder and trusted folders may be named so.
+    f.containAbsoluteNames(true);
+    {
+        LogCapture log;
+        EXPECT_EQ(f.getStringFromFile((dir / "outside.txt").string()), "");
+        EXPECT_EQ(log.count("[" + (dir / "outside.txt").string() + "]"), 1u);
+        EXPECT_EQ(f.getStringFromFile(package + "in.txt"), "inside");
+        EXPECT_EQ(f.getStringFromFile(f.getWritablePath() + "savedata.dat"), "save");
+        f.addTrustedFolder(dir.string());
+        EXPECT_EQ(f.getStringFromFile((dir / "outside.txt").string()), "secret");
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    f.containAbsoluteNames(false);
+
     f.setSearchPaths(saved);
     f.setWritablePath(writable);
     fs::remove_all(dir);
