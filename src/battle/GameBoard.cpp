@@ -18,12 +18,15 @@
 #include "battle/mlUnitInfo.h"
 #include "battlescreen/ShootsEffectsWildFire.h"
 #include "core/Convert.h"
+#include "core/FileLog.h"
 #include "engine/Log.h"
 #include "storage/UserData.h"
 
 namespace {
 
 constexpr const char* kUnitsFolder = "ini/units/";
+constexpr const char* kHeroFolder = "ini/units/hero/";
+constexpr const char* kHeroFile = "hero.xml";
 
 }  // namespace
 
@@ -66,6 +69,9 @@ void GameBoard::loadLevel(int levelIndex, GameMode mode) {
     setCreepsRoutes(_level.creepsRoutes);
     for (const TowerPlaseDef& place : _level.towerPlaces) _host.addTowerPlace(place);
     createPreloadedUnits(0);
+    // Every battle of a package with a hero has it from the start, at the level's base
+    // point (none without one).
+    if (isFileExist(kHeroFolder + std::string(kHeroFile))) createHero();
 }
 
 void GameBoard::loadLevelUnits() {
@@ -134,6 +140,8 @@ void GameBoard::refreshRouteUnit() {
 }
 
 UnitPointer GameBoard::createHero() {
+    // One hero per battle: a second one would fight on unseen by the screen's hero button.
+    if (_hero) return _hero;
     float best = 100000000.0f;
     bw::Node* chosen = nullptr;
     for (bw::Node* decoration : _host.getDecorations("base_point")) {
@@ -146,9 +154,9 @@ UnitPointer GameBoard::createHero() {
         }
     }
     if (!chosen) return _hero;
-    IntrusivePtr<Hero> hero = Hero::create("ini/units/hero/", "hero.xml");
+    IntrusivePtr<Hero> hero = Hero::create(kHeroFolder, kHeroFile);
     if (!hero) {
-        bw::logf("hero [%s] cannot be built", "ini/units/hero/hero.xml");
+        bw::logf("hero [%s%s] cannot be built", kHeroFolder, kHeroFile);
         return _hero;
     }
     _hero = hero;

@@ -39,7 +39,8 @@ public:
     virtual float getLevelScores() const { return _levelScores; }
 
     // ---- level loading ----
-    // Loads the level file and starts the battle. Called once on a fresh board.
+    // Loads the level file and starts the battle, with the hero when the package has one.
+    // Called once on a fresh board.
     void loadLevel(int levelIndex, GameMode mode);
     // A copy of the lane a new creep of `layer` walks (see RouteChoice.h); empty, with a
     // log line, when the level has no route for it.
@@ -51,7 +52,7 @@ public:
     void refreshDynamicRoute(RoutePoint& point);
     void refreshRouteUnit();
     // The hero at the "base_point" decoration nearest to an earth route; the unchanged
-    // hero handle when there is none.
+    // hero handle when there is none, or when the battle has its hero already.
     UnitPointer createHero();
     UnitPointer getHero() const { return _hero; }
     bool isGameStarted() const { return _gameStarted; }

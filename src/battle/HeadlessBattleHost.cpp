@@ -34,32 +34,53 @@ HeadlessBattleHost::~HeadlessBattleHost() {
 }
 
 void HeadlessBattleHost::update(float dt) {
-    _board.update(dt);
-    if (!_icons.empty()) {
-        for (WaveIcon& icon : _icons) icon.elapsed += dt;
-        if (_autoStart) {
-            const WaveIcon& icon = _icons.front();
-            // The first wave's icon has no countdown and waits for a tap, which comes as
-            // soon as it shows; the others start themselves when their countdown ends.
-            const bool due = icon.total <= 0.001f ? icon.visible() : icon.elapsed >= icon.total;
-            if (due) startWave(icon);
+    // Taps come before the frame's update, on the icon the last frame drew.
+    if (!_icons.empty() && _icons.front().rules.isShown()) {
+        if (_pendingCalls > 0) {
+            --_pendingCalls;
+            press(true);
+        } else if (_autoStart && _tapsFirstWave && !_icons.front().rules.hasCountdown()) {
+            // The game waits for a tap on an icon without countdown; the idle player
+            // taps at once.
+            press(false);
         }
     }
+    // An icon the board announces now takes its first frame on the next update.
+    const size_t existing = _icons.size();
+    _board.update(dt);
+    bool barFull = false;
+    for (size_t i = 0; i < existing && i < _icons.size(); ++i) barFull = _icons[i].rules.advance(dt) || barFull;
+    // A full bar pays nothing: its clock is never ahead of the icon's.
+    if (barFull && _autoStart) startWave(0);
     if (_drivesScheduler) scheduler().update(dt);
 }
 
-bool HeadlessBattleHost::startNextWave() {
-    if (_icons.empty()) return false;
-    ++_earlyStarts;
-    startWave(_icons.front());
+bool HeadlessBattleHost::callNextWave() {
+    if (_finished) return false;
+    ++_pendingCalls;
+    // An icon shown now is pressed at once, as a tap on it would be.
+    if (_pendingCalls == 1 && pressWaveIcon()) _pendingCalls = 0;
     return true;
 }
 
-void HeadlessBattleHost::startWave(const WaveIcon& icon) {
-    const int bonus = WaveGenerator::earlyStartBonus(_maxScoreForStartWave, icon.elapsed, icon.total);
+bool HeadlessBattleHost::pressWaveIcon() { return press(true); }
+
+bool HeadlessBattleHost::press(bool byPlayer) {
+    if (_icons.empty()) return false;
+    const std::optional<int> bonus = _icons.front().rules.press(_maxScoreForStartWave);
+    if (!bonus) return false;
+    if (byPlayer) {
+        ++_earlyStarts;
+        _earlyStartGold += *bonus;
+    }
+    startWave(*bonus);
+    return true;
+}
+
+void HeadlessBattleHost::startWave(int bonus) {
     if (bonus > 0) ScoreCounter::shared().addMoney(ScoreCounter::kBattleGold, bonus, false);
     WaveGenerator::shared().resume();
-    _icons.clear();  // `icon` is gone from here on
+    _icons.clear();
 }
 
 // ---- BattleHost ---------------------------------------------------------------------------------
@@ -143,23 +164,23 @@ void HeadlessBattleHost::removeObject(bw::Node* node) {
 
 void HeadlessBattleHost::createIconForWave(const RouteLane& lane, const WaveInfo& wave, UnitLayer layer,
                                            const std::vector<std::string>&, float delay) {
-    WaveIcon icon;
+    WaveIcon icon(delay, _waveCooldown);
     icon.lane = lane;
     icon.waveIndex = wave.index;
     icon.layer = layer;
-    icon.total = delay;
-    icon.showAfter = WaveGenerator::iconShowTime(delay, _waveCooldown);
     _icons.push_back(std::move(icon));
 }
 
 void HeadlessBattleHost::onWaveFinished() {
     // The board holds no creep: the icons show at once.
-    for (WaveIcon& icon : _icons) icon.elapsed = std::max(icon.elapsed, icon.showAfter);
+    for (WaveIcon& icon : _icons) icon.rules.setActive();
 }
 
 void HeadlessBattleHost::onFinishGame(const FinishLevelParams& params) {
     _finished = true;
     _finishParams = params;
+    // No icon starts a wave of an ended level.
+    for (WaveIcon& icon : _icons) icon.rules.close();
 }
 
 void HeadlessBattleHost::runDelayed(float delay, std::function<void()> call) {

@@ -1,9 +1,14 @@
 #pragma once
 // A battle without a window: the board's screen reduced to what the simulation needs.
-// Tower places are kept in a list, the game area is the level's map size, wave icons are
-// plain records that start their wave as the real icon would (the first one, which has
-// no countdown, is tapped as soon as it shows; the others start themselves when their
-// countdown ends), and timed calls run on the engine's scheduler.
+// Tower places are kept in a list, the game area is the level's map size, wave icons
+// follow the battle screen's icon rules (WaveIconModel) frame by frame, and timed calls
+// run on the engine's scheduler.
+//
+// Waves start as a player sees them: a call for the next wave (callNextWave) presses the
+// next icon in the first frame in which one is shown, paying what that icon pays; an
+// icon without countdown (the first wave's) is tapped as soon as it shows unless the
+// player calls the waves itself (setTapsFirstWave); every other icon starts its wave
+// when its bar is full.
 //
 // The host owns its board, as the battle screen does, and registers both as the current
 // battle while it exists.
@@ -15,6 +20,7 @@
 
 #include "battle/BattleHost.h"
 #include "battle/GameBoard.h"
+#include "battle/WaveIconModel.h"
 #include "engine/Node.h"
 
 class HeadlessBattleHost : public BattleHost {
@@ -35,13 +41,12 @@ public:
 
     // An announced wave waiting to be started.
     struct WaveIcon {
+        WaveIcon(float total, float cooldown) : rules(total, cooldown) {}
         RouteLane lane;
         int waveIndex = 0;
         UnitLayer layer = UnitLayer::earth;
-        float total = 0;      // its countdown: the wave's pre-delay
-        float showAfter = 0;  // the smaller of the countdown and the level's wave cooldown
-        float elapsed = 0;
-        bool visible() const { return elapsed > showAfter; }
+        WaveIconModel rules;
+        bool visible() const { return rules.isShown(); }
     };
 
     HeadlessBattleHost();
@@ -52,19 +57,28 @@ public:
     GameBoard& board() { return _board; }
     const GameBoard& board() const { return _board; }
 
-    // One frame: the board's step, then the wave icons' countdowns.
+    // One frame: the player's pending wave call, the board's step, then the frame of the
+    // icons that were there before it (a new icon starts counting on the next frame, as
+    // the screen's per-frame updates do).
     void update(float dt);
-    // While false, icons never start their waves by themselves (tests that drive every
-    // start through startNextWave).
+    // While false, icons never start their waves by themselves, neither by a full bar nor
+    // by the idle player's tap (tests that drive every start through pressWaveIcon).
     void setAutoStartWaves(bool on) { _autoStart = on; }
+    // Whether the idle player taps an icon without countdown as soon as it shows (on by
+    // default); off for a player who calls the waves itself.
+    void setTapsFirstWave(bool on) { _tapsFirstWave = on; }
     // Off when something else (a window's frame loop) already advances the engine's
     // scheduler; update() then leaves it alone.
     void setDrivesScheduler(bool on) { _drivesScheduler = on; }
-    // The player taps the wave icon now: the early-start bonus is paid and the wave
-    // starts. False when no wave is announced.
-    bool startNextWave();
-    // The early-start request of a wave icon.
-    void startWave(const WaveIcon& icon);
+    // The player asks for the next wave: its icon is pressed in the first frame in which
+    // one is shown (this one's, when one is shown now). Calls queue up, one icon each.
+    // False, and nothing queued, once the level has ended.
+    bool callNextWave();
+    // Calls still waiting for an icon to show.
+    unsigned pendingWaveCalls() const { return _pendingCalls; }
+    // The shown icon is pressed now: its bonus is paid and its wave starts. False when no
+    // icon is shown (or the level has ended).
+    bool pressWaveIcon();
     const std::vector<WaveIcon>& waveIcons() const { return _icons; }
 
     // -- tower places --
@@ -80,7 +94,9 @@ public:
     const FinishLevelParams& finishParams() const { return _finishParams; }
     float waveCooldown() const { return _waveCooldown; }
     int maxScoreForStartWave() const { return _maxScoreForStartWave; }
+    // Waves started by a press (not by a full bar), and the gold those presses paid.
     int wavesStartedByPlayer() const { return _earlyStarts; }
+    int earlyStartGold() const { return _earlyStartGold; }
     bw::Node* objects() const { return _objects.get(); }
 
     // -- BattleHost --
@@ -112,6 +128,11 @@ public:
     void runDelayed(float delay, std::function<void()> call) override;
 
 private:
+    // The wave of the front icon starts; `bonus` is what its press paid (0 for a full bar).
+    void startWave(int bonus);
+    // The front icon is pressed; `byPlayer` false for the idle player's tap.
+    bool press(bool byPlayer);
+
     std::vector<std::unique_ptr<Place>> _places;
     TowerPlaceBase* _selected = nullptr;
     std::set<std::string> _excluded;
@@ -123,6 +144,9 @@ private:
     float _waveCooldown = 20.0f;
     int _maxScoreForStartWave = 0;
     bool _autoStart = true;
+    bool _tapsFirstWave = true;
+    unsigned _pendingCalls = 0;
+    int _earlyStartGold = 0;
     bool _drivesScheduler = true;
     bool _finished = false;
     int _earlyStarts = 0;

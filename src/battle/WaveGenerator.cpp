@@ -264,5 +264,3 @@ int WaveGenerator::earlyStartBonus(int maxScore, float elapsed, float delay) {
     const int bonus = static_cast<int>(static_cast<float>(maxScore) * (1.0f - ratio));
     return bonus > 0 ? bonus : 0;
 }
-
-float WaveGenerator::iconShowTime(float delay, float waveCooldown) { return std::min(delay, waveCooldown); }

@@ -82,9 +82,6 @@ public:
     // the whole `maxScore` at once, nothing once the pre-delay is over; 0 when `delay` is
     // not above 0.001 (the first wave).
     static int earlyStartBonus(int maxScore, float elapsed, float delay);
-    // When a wave icon shows itself: after the smaller of its pre-delay and the level's
-    // wave cooldown (at once when the board holds no creep, which the caller decides).
-    static float iconShowTime(float delay, float waveCooldown);
 
 private:
     friend class Singlton<WaveGenerator>;

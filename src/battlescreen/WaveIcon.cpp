@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "battle/WaveGenerator.h"
 #include "core/GeometryUtils.h"
 #include "engine/Director.h"
 #include "media/ImageManager.h"
@@ -13,14 +12,6 @@ namespace {
 constexpr float kMarginX = 150, kMarginY = 100;
 
 }  // namespace
-
-WaveIconClock::WaveIconClock(float countdown, float cooldown)
-    : showAfter(WaveGenerator::iconShowTime(countdown, cooldown)), total(countdown) {}
-
-float WaveIconClock::percent() const {
-    if (total <= 0.001f) return 100;
-    return std::clamp(elapsed / total, 0.0f, 1.0f) * 100;
-}
 
 IntrusivePtr<WaveIcon> WaveIcon::create(const bw::Vec2& routePoint, float total, float cooldown, Callback callback,
                                         ToScreen toScreen, const Look& look) {
@@ -35,7 +26,7 @@ bool WaveIcon::init(const bw::Vec2& point, float total, float cooldown, Callback
     callback = std::move(cb);
     toScreen = std::move(mapToScreen);
     routePoint = point;
-    timer = WaveIconClock(total, cooldown);
+    timer = WaveIconModel(total, cooldown);
     iconItem = mlMenuItem::create(look.icon, [this](bw::Ref* sender) { on_click(sender); });
     iconItem->setName("icon");
     addChild(iconItem.get());
@@ -60,7 +51,7 @@ bool WaveIcon::init(const bw::Vec2& point, float total, float cooldown, Callback
 }
 
 void WaveIcon::setActive(bool on) {
-    if (on) timer.elapsed = std::max(timer.elapsed, timer.showAfter + 1e-4f);
+    if (on) timer.setActive();
     follow();
 }
 
@@ -68,7 +59,7 @@ void WaveIcon::on_click(bw::Ref*) {
     if (clicked || !callback) return;
     clicked = true;
     IntrusivePtr<WaveIcon> keep(this);
-    callback(this, timer.elapsed, timer.total);
+    callback(this, timer.elapsed(), timer.total());
 }
 
 void WaveIcon::follow() {
@@ -85,12 +76,12 @@ void WaveIcon::follow() {
                                            area.height * iconItem->getAnchorPoint().y));
         }
     }
-    if (ring) ring->setPercentage(timer.percent());
-    setVisible(timer.visible());
+    if (ring) ring->setPercentage(timer.barProgress() * 100);
+    setVisible(timer.isShown());
 }
 
 void WaveIcon::update(float dt) {
+    const bool full = timer.advance(dt);
     follow();
-    timer.elapsed += dt;
-    if (timer.full()) on_click(nullptr);
+    if (full) on_click(nullptr);
 }

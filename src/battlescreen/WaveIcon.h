@@ -1,28 +1,16 @@
 #pragma once
 // The icon that announces the next wave at the screen edge nearest its route start and
-// lets the player call it early. It shows itself after the smaller of its countdown and
-// the level's wave cooldown (at once when the previous wave has emitted its last creep),
-// fills its ring over the countdown and, once full, starts the wave by itself.
+// lets the player call it early. Its rules are WaveIconModel's, which the headless host
+// plays by too: it shows itself after the smaller of its countdown and the level's wave
+// cooldown (at once when the previous wave has emitted its last creep), fills its ring
+// over the countdown and, once full, starts the wave by itself.
 #include <functional>
 #include <string>
 
+#include "battle/WaveIconModel.h"
 #include "engine/Menu.h"
 #include "engine/ProgressTimer.h"
 #include "scenes/mlMenuItem.h"
-
-// The icon's rules without its pictures.
-struct WaveIconClock {
-    float elapsed = 0;
-    float showAfter = 0;
-    float total = 0;
-
-    WaveIconClock() = default;
-    WaveIconClock(float countdown, float cooldown);
-    bool visible() const { return elapsed > showAfter; }
-    // The countdown has run out: the wave starts without a tap (never for a countdown of 0).
-    bool full() const { return total > 0.001f && elapsed >= total; }
-    float percent() const;
-};
 
 class WaveIcon : public bw::Menu {
 public:
@@ -47,7 +35,7 @@ public:
     void on_click(bw::Ref* sender);
     void update(float dt) override;
 
-    const WaveIconClock& clock() const { return timer; }
+    const WaveIconModel& clock() const { return timer; }
     mlMenuItem* getIconItem() const { return iconItem.get(); }
     const bw::Vec2& getRoutePoint() const { return routePoint; }
 
@@ -60,6 +48,6 @@ private:
     Callback callback;
     ToScreen toScreen;
     bw::Vec2 routePoint;
-    WaveIconClock timer;
+    WaveIconModel timer{0, 0};
     bool clicked = false;
 };

@@ -10,11 +10,11 @@ constexpr const char* kParams = "startscore=\"0\" healths=\"20\" star1=\"1\" sta
 
 class Battle : public BattleTest {
 protected:
-    // Plays until the level ends, starting every wave as soon as it is announced.
+    // Plays until the level ends, starting every wave as soon as its icon shows.
     void playOut(float limit = 120) {
         host().setAutoStartWaves(false);
         for (float t = 0; t < limit && !board().getIsGameFinished(); t += 0.1f) {
-            host().startNextWave();
+            host().pressWaveIcon();
             host().update(0.1f);
         }
     }
@@ -74,18 +74,21 @@ TEST_F(Battle, LevelUnitsEnterAfterTheirDelayAndMissingOnesAreSkipped) {
 }
 
 TEST_F(Battle, StartingAWaveEarlyPaysTheBonus) {
-    writeLevel(0, level(kParams, "<wave name=\"walker\" count=\"1\" healthrate=\"1\"/>"
-                                 "<wave name=\"walker\" count=\"1\" healthrate=\"1\"/>"));
+    writeLevel(0, level(std::string(kParams) + " wave_cooldown=\"2\"",
+                        "<wave name=\"walker\" count=\"1\" healthrate=\"1\"/>"
+                        "<wave name=\"walker\" count=\"1\" healthrate=\"1\"/>"));
     start(0);
-    run(0.5f);
+    run(1.0f);
     ASSERT_EQ(WaveGenerator::shared().getWaveIndex(), 1u);
     ASSERT_EQ(host().waveIcons().size(), 1u) << "the second wave is announced";
-    const float elapsed = host().waveIcons()[0].elapsed;
-    EXPECT_FLOAT_EQ(host().waveIcons()[0].total, 10.0f);
-    run(5.0f - elapsed);
-    ASSERT_TRUE(host().startNextWave());
+    const WaveIconModel& icon = host().waveIcons()[0].rules;
+    EXPECT_FLOAT_EQ(icon.total(), 10.0f);
+    EXPECT_FALSE(host().pressWaveIcon()) << "hidden until the cooldown has passed";
+    run(5.0f - icon.elapsed());
+    ASSERT_TRUE(host().pressWaveIcon());
     EXPECT_NEAR(counters().getMoney(ScoreCounter::kBattleGold), 20, 1) << "half the countdown: half of 40";
-    EXPECT_FALSE(host().startNextWave()) << "nothing announced now";
+    EXPECT_EQ(host().earlyStartGold(), counters().getMoney(ScoreCounter::kBattleGold));
+    EXPECT_FALSE(host().pressWaveIcon()) << "nothing announced now";
     run(0.2f);
     EXPECT_EQ(WaveGenerator::shared().getWaveIndex(), 2u);
 }
@@ -94,10 +97,14 @@ TEST_F(Battle, AnIconLeftAloneStartsItsWaveWithoutBonus) {
     writeLevel(0, level(kParams, "<wave name=\"walker\" count=\"1\" healthrate=\"1\"/>"
                                  "<wave name=\"walker\" count=\"1\" healthrate=\"1\"/>"));
     start(0);
+    for (int i = 0; i < 20 && (WaveGenerator::shared().getWaveIndex() == 0 || host().waveIcons().empty()); ++i)
+        host().update(0.1f);
+    ASSERT_EQ(WaveGenerator::shared().getWaveIndex(), 1u);
+    ASSERT_EQ(host().waveIcons().size(), 1u) << "the second wave is announced";
     run(9.5f);
     EXPECT_EQ(WaveGenerator::shared().getWaveIndex(), 1u);
     run(1.0f);
-    EXPECT_EQ(WaveGenerator::shared().getWaveIndex(), 2u);
+    EXPECT_EQ(WaveGenerator::shared().getWaveIndex(), 2u) << "its 10 s bar is full";
     EXPECT_EQ(counters().getMoney(ScoreCounter::kBattleGold), 0);
 }
 
@@ -118,7 +125,7 @@ TEST_F(Battle, ARestartBuildsTheNewBoardBeforeTheOldOneIsGone) {
     EXPECT_EQ(WaveGenerator::shared().getWavesCount(), 2u);
 
     for (float t = 0; t < 60 && !fresh.board().getIsGameFinished(); t += 0.1f) {
-        fresh.startNextWave();
+        fresh.pressWaveIcon();
         fresh.update(0.1f);
     }
     EXPECT_TRUE(fresh.board().getIsGameFinished());

@@ -130,8 +130,8 @@ TEST_F(LevelEnd, EveryWaveOfTheSecondHalfCountsAReplay) {
     writeLevel(0, level("startscore=\"0\" healths=\"20\" star1=\"1\" star2=\"2\" star3=\"3\"", waves));
     start(0);
     host().setAutoStartWaves(false);
-    for (int i = 0; i < 300 && !board().getIsGameFinished(); ++i) {
-        host().startNextWave();  // every wave as soon as it is announced
+    for (int i = 0; i < 900 && !board().getIsGameFinished(); ++i) {
+        host().pressWaveIcon();  // every wave as soon as its icon shows
         host().update(0.1f);
     }
     ASSERT_TRUE(board().getIsGameFinished());

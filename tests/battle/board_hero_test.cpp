@@ -1,6 +1,8 @@
 // The hero and the board events on a real board: the hero placed at the level's best base
-// point, holding and killing creeps that pass, dying and coming back without leaving the
+// point when the battle starts (when the package has one), holding and killing creeps that pass, dying and coming back without leaving the
 // board; creeps split, lives granted and private waves emitted through the running board.
+#include <algorithm>
+
 #include "BattleTestSupport.h"
 #include "GuardTestSupport.h"
 #include "battle/Hero.h"
@@ -36,16 +38,26 @@ protected:
 TEST_F(BoardHero, StandsAtTheBasePointNearestToARoute) {
     writeLevel(0, level(kParams, quietWave(), kBasePoints));
     start(0);
-    const UnitPointer created = board().createHero();
-    ASSERT_TRUE(hero());
-    EXPECT_EQ(created.get(), hero());
+    ASSERT_TRUE(hero()) << "the battle starts with its hero";
     EXPECT_EQ(hero()->getBasePosition(), bw::Vec2(600, 440));
     EXPECT_LE(hero()->getPosition().distance({600, 440}), 3.0f);
     EXPECT_TRUE(onBoard(hero()));
+    const UnitPointer again = board().createHero();
+    EXPECT_EQ(again.get(), hero());
+    EXPECT_EQ(std::count_if(board().units().begin(), board().units().end(),
+                            [](const UnitPointer& u) { return u->getType() == UnitType::hero; }),
+              1)
+        << "one hero per battle";
     // A level without base points has no hero.
     writeLevel(1, level(kParams, quietWave()));
     start(1);
     EXPECT_FALSE(board().createHero());
+    EXPECT_FALSE(board().getHero());
+}
+
+TEST_F(BattleTest, APackageWithoutAHeroStartsItsBattlesWithoutOne) {
+    writeLevel(0, level(kParams, quietWave(), kBasePoints));
+    start(0);
     EXPECT_FALSE(board().getHero());
 }
 

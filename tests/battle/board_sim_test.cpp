@@ -76,7 +76,8 @@ TEST_F(Simulator, TheSameScriptWithoutTowersLosesAndRecordsNoCompletion) {
     const std::string out = json(0, folder, _work.file("notowers.txt"));
     EXPECT_EQ(field(out, "result"), "\"lost\"") << out;
     EXPECT_EQ(field(out, "stars"), "0");
-    EXPECT_EQ(field(out, "killed"), "0");
+    // Only the hero fights.
+    EXPECT_EQ(field(out, "killed"), jsonField(field(out, "hero"), "frags")) << out;
     UserData& user = saveIn(folder);
     EXPECT_FALSE(user.level_isComplite(0));
     EXPECT_EQ(user.level_getScoresByIndex(0, 0), 0);
@@ -108,6 +109,8 @@ TEST_F(Simulator, ASecondRunSeesTheFirstOnesProgress) {
 }
 
 TEST_F(Simulator, RefusedActionsAreReportedAndTheRunGoesOn) {
+    std::string calls;  // more waves than the level has: the last ones never get an icon
+    for (int i = 0; i < 40; ++i) calls += "4 wave\n";
     _work.write("refused.txt",
                 "# comments and blank lines are fine\n\n"
                 "0 build 0 arrow   # affordable\n"
@@ -117,8 +120,8 @@ TEST_F(Simulator, RefusedActionsAreReportedAndTheRunGoesOn) {
                 "0 build 0 cannon\n"
                 "1 upgrade 5\n"
                 "2 sell 0\n"
-                "3 dig 2\n"
-                "4 wave\n");
+                "3 dig 2\n" +
+                    calls);
     const std::string out = json(0, _work.path() + "refused/", _work.file("refused.txt"));
     const std::string refused = field(out, "refused");
     for (const char* reason : {"\"build 99 arrow\",\"reason\":\"no such place\"",
@@ -128,7 +131,7 @@ TEST_F(Simulator, RefusedActionsAreReportedAndTheRunGoesOn) {
                                "\"upgrade 5\",\"reason\":\"no tower there\"",
                                "\"sell 0\",\"reason\":\"selling not offered\"",
                                "\"dig 2\",\"reason\":\"place already open\"",
-                               "\"wave\",\"reason\":\"no wave announced\""})
+                               "{\"time\":4.000000,\"action\":\"wave\",\"reason\":\"the level ended before a wave icon showed\"}"})
         EXPECT_NE(refused.find(reason), std::string::npos) << reason << "\n" << refused;
     EXPECT_NE(field(out, "result"), "<missing>");
 }

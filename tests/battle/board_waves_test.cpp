@@ -260,8 +260,6 @@ TEST_F(Waves, EarlyStartBonusTable) {
     for (const auto& c : cases)
         EXPECT_EQ(WaveGenerator::earlyStartBonus(60, c.elapsed, c.delay), c.bonus) << c.elapsed << " / " << c.delay;
     EXPECT_EQ(GameParams::load().maxScoreForStartWave, 60);
-    EXPECT_FLOAT_EQ(WaveGenerator::iconShowTime(25, 15), 15);
-    EXPECT_FLOAT_EQ(WaveGenerator::iconShowTime(0, 15), 0);
 }
 
 TEST_F(Waves, MissingGameParamsGiveNoBonus) {

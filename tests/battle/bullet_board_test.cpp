@@ -207,11 +207,12 @@ TEST_F(BulletOnBoard, ALongBattleOfProjectileTowersEndsWithNoProjectileLeft) {
     for (int i = 0; i < 5 * 60; ++i) host.update(dt);
     EXPECT_EQ(projectilesOnBoard(board), 0u);
     EXPECT_EQ(projectilesInScene(host.objects()), 0u);
-    // Nothing else piled up either: the towers are all that is left, on the board and in
-    // the scene.
-    EXPECT_EQ(board.units().size(), towers);
+    // Nothing else piled up either: the towers and the hero are all that is left, on the
+    // board and in the scene.
+    ASSERT_TRUE(board.getHero());
+    EXPECT_EQ(board.units().size(), towers + 1);
     EXPECT_TRUE(board.dyingUnits().empty());
-    EXPECT_EQ(host.objects()->getChildrenCount(), towers);
+    EXPECT_EQ(host.objects()->getChildrenCount(), towers + 1);
 }
 
 }  // namespace

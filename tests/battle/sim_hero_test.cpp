@@ -1,5 +1,5 @@
-// The simulator's hero: the "hero X Y" script action, the hero a script brings along,
-// and the hero's state in the summary.
+// The simulator's hero: the "hero X Y" script action, the hero every battle has, and the
+// hero's state in the summary.
 #include <gtest/gtest.h>
 
 #include "sim/SimTestSupport.h"
@@ -49,8 +49,11 @@ protected:
     }
 };
 
-TEST_F(SimHero, AScriptWithoutTheHeroPlaysWithoutIt) {
-    EXPECT_EQ(heroJson(run("0 build 4 arrow\n")), "null");
+TEST_F(SimHero, AScriptWithoutTheHeroStillHasItAtItsPost) {
+    const std::string hero = heroJson(run("0 build 4 arrow\n"));
+    ASSERT_NE(hero, "null") << "every battle has the hero a player has";
+    EXPECT_DOUBLE_EQ(number(hero, "post_x"), 650);
+    EXPECT_DOUBLE_EQ(number(hero, "post_y"), 272);
 }
 
 TEST_F(SimHero, TheHeroGoesWhereItIsSentAndReportsItsState) {

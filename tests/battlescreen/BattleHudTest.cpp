@@ -20,11 +20,11 @@ std::string text(bw::Node* root, const std::string& name) {
 TEST_F(BattleHud, TheCountersShowLivesNeverBelowZeroAndFlashOnALoss) {
     start(1);
     ScoresNode& bar = *scene->getScoresNode();
-    EXPECT_EQ(text(&bar, "health"), "20");
+    EXPECT_EQ(text(&bar, "health"), "15") << "the level's lives";
     EXPECT_EQ(text(&bar, "waves"), "0/7") << "the first wave waits for its tap";
     bw::Node* health = bar.getChildByName("health");
-    ScoreCounter::shared().setMoney(ScoreCounter::kLives, 19, false);
-    EXPECT_EQ(text(&bar, "health"), "19");
+    ScoreCounter::shared().setMoney(ScoreCounter::kLives, 14, false);
+    EXPECT_EQ(text(&bar, "health"), "14");
     EXPECT_GT(health->getNumberOfRunningActions(), 0u) << "a loss flashes the counter";
     ScoreCounter::shared().setMoney(ScoreCounter::kLives, -1, false);
     EXPECT_EQ(text(&bar, "health"), "0");
@@ -36,12 +36,12 @@ TEST_F(BattleHud, TheCountersShowLivesNeverBelowZeroAndFlashOnALoss) {
     EXPECT_EQ(text(&bar, "gold"), "0");
 }
 
-TEST(WaveIconClock, ShowsAfterTheShorterWaitAndStartsItselfWhenFull) {
+TEST(WaveIconRules, ShowsAfterTheShorterWaitAndStartsItselfWhenFull) {
     struct Case {
         float countdown, cooldown, elapsed;
         bool visible, full;
     } cases[] = {
-        {0, 20, 0, false, false},     // the first wave: shown on the next frame, never by itself
+        {0, 20, 0, false, false},     // the first wave: shown a frame later, never by itself
         {0, 20, 0.01f, true, false},
         {30, 20, 19.9f, false, false},
         {30, 20, 20.1f, true, false},
@@ -49,17 +49,18 @@ TEST(WaveIconClock, ShowsAfterTheShorterWaitAndStartsItselfWhenFull) {
         {10, 20, 10.1f, true, true},  // a countdown shorter than the cooldown
     };
     for (const Case& c : cases) {
-        WaveIconClock clock(c.countdown, c.cooldown);
-        clock.elapsed = c.elapsed;
-        EXPECT_EQ(clock.visible(), c.visible) << c.countdown << " " << c.elapsed;
-        EXPECT_EQ(clock.full(), c.full) << c.countdown << " " << c.elapsed;
+        WaveIconModel clock(c.countdown, c.cooldown);
+        const bool full = clock.advance(c.elapsed);
+        clock.advance(0);  // the frame that shows what the time before it reached
+        EXPECT_EQ(clock.isShown(), c.visible) << c.countdown << " " << c.elapsed;
+        EXPECT_EQ(full, c.full) << c.countdown << " " << c.elapsed;
     }
 }
 
 TEST_F(BattleHud, CallingAWaveEarlyByItsIconPaysTheBonus) {
     // A cooldown shorter than the countdown between waves, so the icon shows early.
     std::string level = shipped("ini/maps/map1.xml");
-    const std::string cooldown = "wave_cooldown=\"20\"";
+    const std::string cooldown = "wave_cooldown=\"8\"";
     ASSERT_NE(level.find(cooldown), std::string::npos);
     level.replace(level.find(cooldown), cooldown.size(), "wave_cooldown=\"4\"");
     write("ini/maps/map1.xml", level);
@@ -73,8 +74,8 @@ TEST_F(BattleHud, CallingAWaveEarlyByItsIconPaysTheBonus) {
     ASSERT_FALSE(layer().getWaveIcons().empty());
     WaveIcon* icon = layer().getWaveIcons().front().get();
     ASSERT_TRUE(icon->isVisible());
-    const WaveIconClock clock = icon->clock();
-    const int expected = WaveGenerator::earlyStartBonus(40, clock.elapsed, clock.total);
+    const WaveIconModel& clock = icon->clock();
+    const int expected = WaveGenerator::earlyStartBonus(40, clock.elapsed(), clock.total());
     ASSERT_GT(expected, 0);
     const unsigned wave = WaveGenerator::shared().getWaveIndex();
     const int gold = board().getMoneyLevel();

@@ -39,6 +39,22 @@ TEST_F(TraceHashTest, AnythingThatChangesTheBattleChangesTheHash) {
     EXPECT_NE(hash({"--level", "0", "--script", _work.file("less.txt"), "--dt", "0.02"}), base);
 }
 
+TEST_F(TraceHashTest, CallingTheFirstWaveAtOncePlaysTheIdleBattle) {
+    // "0 wave" presses the first icon on the frame it shows, which is when the idle
+    // player taps it; a later call holds the whole battle back.
+    _work.write("idle.txt", "0 build 5 arrow\n0 build 1 arrow\n");
+    _work.write("at_once.txt", "0 build 5 arrow\n0 build 1 arrow\n0 wave\n");
+    _work.write("later.txt", "0 build 5 arrow\n0 build 1 arrow\n3 wave\n");
+    auto run = [&](const char* file) { return json({"--level", "0", "--script", _work.file(file), "--trace-hash"}); };
+    const std::string idle = run("idle.txt");
+    const std::string atOnce = run("at_once.txt");
+    EXPECT_EQ(field(atOnce, "trace_hash"), field(idle, "trace_hash"));
+    EXPECT_EQ(field(atOnce, "refused"), "[]");
+    const std::string later = run("later.txt");
+    EXPECT_NE(field(later, "trace_hash"), field(idle, "trace_hash"));
+    EXPECT_EQ(field(later, "refused"), "[]");
+}
+
 TEST_F(TraceHashTest, OnlyAskedForItIsReported) {
     const std::string plain = json({"--level", "0", "--script", script("level0.txt"), "--max-time", "5"});
     EXPECT_EQ(field(plain, "trace_hash"), "<missing>");

@@ -83,7 +83,7 @@ void BattleScene::buildHud() {
     auto menu = bw::Menu::create();
     menu->setPosition(0, 0);
     auto next = makeButton(ui::text(ui::kBattleNextWave), 20, [this] {
-        if (!_host->startNextWave()) {
+        if (!_host->callNextWave()) {  // pressed when its icon shows
             _message->setString(ui::text(ui::kBattleNoWaveWaiting));
             _messageTime = 2;
         }
@@ -204,9 +204,9 @@ void BattleScene::closePopup() {
 void BattleScene::setDemoScript(const SimScript& script) {
     _demo = script;
     _demoNext = 0;
-    const bool sendsHero = std::any_of(script.actions.begin(), script.actions.end(),
-                                       [](const SimAction& a) { return a.kind == SimAction::hero; });
-    if (sendsHero && !board().getHero()) board().createHero();
+    // A script that calls waves calls the first one too, as in the simulator.
+    _host->setTapsFirstWave(std::none_of(script.actions.begin(), script.actions.end(),
+                                         [](const SimAction& a) { return a.kind == SimAction::wave; }));
 }
 
 void BattleScene::order(const SimAction& action) {

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop battle screen: the map picture, the board's units, the player's gold,
 // lives and waves, and mouse orders: click a free tower place to build, a tower to
-// upgrade or sell it, "Next wave" to call the next wave early for a bonus.
+// upgrade or sell it, "Next wave" to press the next wave icon as soon as it shows, for its bonus.
 #include <functional>
 #include <memory>
 
@@ -25,7 +25,7 @@ public:
     GameBoard& board() { return _host->board(); }
     // Plays the script's orders at their battle times (a demonstration or a replay), on
     // the same frames as the simulator gives them, so a shown demo is the simulated battle.
-    // A script that sends the hero brings it, as in the simulator.
+    // A script that calls waves calls the first one too, as in the simulator.
     void setDemoScript(const SimScript& script);
     // Called after every battle frame with the board as it stands (a replay check).
     void setFrameObserver(std::function<void(const GameBoard&)> observer) { _frameObserver = std::move(observer); }

@@ -17,7 +17,7 @@ struct RefusalRow {
 };
 constexpr RefusalRow kRefusals[] = {
     {"unknown action", "battle_refused_unknown_action"},
-    {"no wave announced", "battle_refused_no_wave_announced"},
+    {"the level has ended", "battle_refused_level_ended"},
     {"no such place", "battle_refused_no_such_place"},
     {"no free place there", "battle_refused_no_free_place"},
     {"the place is closed", "battle_refused_place_closed"},

@@ -110,12 +110,13 @@ bool Autopilot::act(const SimAction& action, std::vector<SimRefusal>& refused) {
 void Autopilot::step(double now, std::vector<SimRefusal>& refused) {
     if (!_planned) plan();
     guide(now, refused);
+    // Every frame: a tap on the icon the moment it is worth it.
+    if (!_host.isFinished()) callWave(now, refused);
     if (now + 1e-9 < _nextLook) return;
     _nextLook = now + kLookInterval;
     if (_host.isFinished()) return;
     // One purchase per look: the purse is read afresh each time.
     if (!tryBuild(now, refused) && !tryDig(now, refused)) tryUpgrade(now, refused);
-    callWave(now, refused);
 }
 
 bool Autopilot::tryBuild(double now, std::vector<SimRefusal>& refused) {
@@ -210,9 +211,11 @@ bool Autopilot::tryUpgrade(double now, std::vector<SimRefusal>& refused) {
 }
 
 void Autopilot::callWave(double now, std::vector<SimRefusal>& refused) {
-    // Only an icon the player can see can be tapped.
+    // Only an icon the player can see can be tapped; the first wave's, which has no
+    // countdown, at once, the others when no creep is left.
     const auto& icons = _host.waveIcons();
-    if (icons.empty() || !icons.front().visible() || _host.board().hasCreeps()) return;
+    if (icons.empty() || !icons.front().visible() || _host.pendingWaveCalls() > 0) return;
+    if (icons.front().rules.hasCountdown() && _host.board().hasCreeps()) return;
     SimAction action;
     action.time = now;
     action.kind = SimAction::wave;

@@ -10,7 +10,8 @@
 //   when it is short;
 // - upgrade: once every place worth a tower has one, the tower seeing the most road at
 //   the lowest level goes up first; closed places worth a tower are dug open then;
-// - waves: the announced wave is called early (for its bonus) when no creep is left;
+// - waves (looked at every frame): the first wave is called as soon as its icon shows,
+//   every later one early (for its bonus) when its icon shows and no creep is left;
 // - hero: sent to the creep nearest its post when one comes within reach of it, and
 //   back to its post when none is left there.
 #include <string>

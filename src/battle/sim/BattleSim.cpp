@@ -114,15 +114,13 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         GameBoard& board = host.board();
         SimPlayer player(host);
         SimExtras extras(options, host, player);
+        // A player who calls waves calls the first one too; an idle one taps it at once.
+        host.setTapsFirstWave(!extras.callsWaves() &&
+                              std::none_of(script.actions.begin(), script.actions.end(),
+                                           [](const SimAction& a) { return a.kind == SimAction::wave; }));
         // As the battle screen does when it opens.
         UserData::shared().write("lastgameresult", 0);
         board.loadLevel(options.level, options.mode);
-        // A player who sends the hero brings it: it stands at the level's base point from
-        // the start. Scripts that never mention it play without one.
-        const bool withHero = extras.bringsHero() ||
-                              std::any_of(script.actions.begin(), script.actions.end(),
-                                          [](const SimAction& a) { return a.kind == SimAction::hero; });
-        if (withHero) board.createHero();
 
         size_t next = 0;
         long long frames = 0;
@@ -140,6 +138,9 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
             ++frames;
             extras.afterFrame(static_cast<double>(frames) * options.dt);
         }
+
+        player.refuseWaitingWaveCalls(result.refused, host.isFinished() ? "the level ended before a wave icon showed"
+                                                                        : "the run ended before a wave icon showed");
 
         const ScoreCounter& counters = ScoreCounter::shared();
         const FinishLevelParams& finish = board.getFinishParams();

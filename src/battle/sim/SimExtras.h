@@ -21,8 +21,8 @@ public:
     SimExtras(const SimExtras&) = delete;
     SimExtras& operator=(const SimExtras&) = delete;
 
-    // The built-in player brings the hero.
-    bool bringsHero() const { return _autopilot != nullptr; }
+    // The built-in player calls every wave itself, the first one too.
+    bool callsWaves() const { return _autopilot != nullptr; }
     // Before the frame that starts at `now`: the built-in player's actions.
     void beforeFrame(double now, std::vector<SimRefusal>& refused);
     // After the frame that ended at `now`.

@@ -1,8 +1,11 @@
 #include "battle/sim/SimPlayer.h"
 
+#include <algorithm>
+
 #include "battle/Economy.h"
 #include "battle/Hero.h"
 #include "battle/mlTowersInfo.h"
+#include "battle/sim/BattleSim.h"
 #include "core/Convert.h"
 #include "storage/UserData.h"
 
@@ -19,7 +22,10 @@ bool menuOffers(const Unit& tower, const char* key, bool fallback) {
 
 std::string SimPlayer::apply(const SimAction& action) {
     switch (action.kind) {
-        case SimAction::wave: return _host.startNextWave() ? std::string() : "no wave announced";
+        case SimAction::wave:
+            if (!_host.callNextWave()) return "the level has ended";
+            _waveCalls.push_back(action);
+            return std::string();
         case SimAction::build: return build(action);
         case SimAction::upgrade: return upgrade(action);
         case SimAction::sell: return sell(action);
@@ -27,6 +33,13 @@ std::string SimPlayer::apply(const SimAction& action) {
         case SimAction::hero: return hero(action);
     }
     return "unknown action";
+}
+
+void SimPlayer::refuseWaitingWaveCalls(std::vector<SimRefusal>& refused, const std::string& reason) const {
+    // The host serves calls in order: the waiting ones are the last taken.
+    const size_t waiting = std::min<size_t>(_host.pendingWaveCalls(), _waveCalls.size());
+    for (size_t i = _waveCalls.size() - waiting; i < _waveCalls.size(); ++i)
+        refused.push_back({_waveCalls[i].time, _waveCalls[i].text(), reason});
 }
 
 bool SimPlayer::levelPlace(int index, bw::Vec2& position) const {

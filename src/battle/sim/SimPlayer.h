@@ -2,16 +2,22 @@
 // The scripted player: carries out one action on a headless battle the way the battle
 // screen's menus would, and says why when the menus would not have let it through.
 #include <string>
+#include <vector>
 
 #include "battle/HeadlessBattleHost.h"
 #include "battle/sim/SimScript.h"
+
+struct SimRefusal;
 
 class SimPlayer {
 public:
     explicit SimPlayer(HeadlessBattleHost& host) : _host(host) {}
 
-    // Empty when the action was carried out; otherwise why it was refused.
+    // Empty when the action was carried out (a "wave" is waiting for its icon when no
+    // icon is shown); otherwise why it was refused.
     std::string apply(const SimAction& action);
+    // The "wave" actions whose icon never showed before the run ended, with `reason`.
+    void refuseWaitingWaveCalls(std::vector<SimRefusal>& refused, const std::string& reason) const;
 
 private:
     // The level file's place `index`; false when there is no such place.
@@ -23,4 +29,5 @@ private:
     std::string hero(const SimAction& action);
 
     HeadlessBattleHost& _host;
+    std::vector<SimAction> _waveCalls;  // every "wave" taken, in order
 };

@@ -1,10 +1,10 @@
 #pragma once
 // The player's part of a simulated battle: one action per line, "TIME ACTION ARGS",
-// with "#" starting a comment. Actions: "wave" (start the announced wave now, earning
-// the early-start bonus), "build PLACE TOWER", "upgrade PLACE", "sell PLACE",
-// "dig PLACE", "hero X Y" (send the hero to that map point); PLACE is the index of a
-// tower place in the level file's order. A script with a "hero" action brings the hero,
-// which stands at the level's base point from the start; other scripts play without it.
+// with "#" starting a comment. Actions: "wave" (press the next wave icon on the first
+// frame it shows, earning what it pays), "build PLACE TOWER", "upgrade PLACE",
+// "sell PLACE", "dig PLACE", "hero X Y" (send the hero, which every battle has at the
+// level's base point, to that map point); PLACE is the index of a tower place in the
+// level file's order. A script with "wave" actions calls the first wave too.
 #include <optional>
 #include <string>
 #include <vector>
