@@ -131,7 +131,7 @@ TEST_F(Simulator, RefusedActionsAreReportedAndTheRunGoesOn) {
                                "\"upgrade 5\",\"reason\":\"no tower there\"",
                                "\"sell 0\",\"reason\":\"selling not offered\"",
                                "\"dig 2\",\"reason\":\"place already open\"",
-                               "{\"time\":4.000000,\"action\":\"wave\",\"reason\":\"the level ended before a wave icon showed\"}"})
+                               "{\"time\":4.0,\"action\":\"wave\",\"reason\":\"the level ended before a wave icon showed\"}"})
         EXPECT_NE(refused.find(reason), std::string::npos) << reason << "\n" << refused;
     EXPECT_NE(field(out, "result"), "<missing>");
 }
