@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HeadlessBattleHost host;
     host.board().loadLevel(0, size > 0 && data[0] & 1 ? GameMode::hard : GameMode::normal);
     for (int frame = 0; frame < 300 && !host.isFinished(); ++frame) {
-        while (host.startNextWave()) {
+        // Every icon that shows is pressed at once, so all the level's waves come out.
+        while (host.pressWaveIcon()) {
         }
         host.update(0.2f);
     }

@@ -92,6 +92,8 @@ public:
     // level, mover callbacks, balance database and equipment. False (logged) when the
     // description cannot be read; the caller then discards the unit.
     virtual bool init(const std::string& directory, const std::string& file);
+    // The node extension's own initialiser stays reachable beside these.
+    using NodeExt::init;
     // As above, then takes over the prototype's machine state, timer and frags (a tower
     // replaced by its next level).
     bool init(const std::string& directory, const std::string& file, Unit* prototype);

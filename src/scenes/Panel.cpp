@@ -75,7 +75,9 @@ void Panel::createFrames() {
         bw::logf("Panel: piece [%s%d.png] is missing or empty; the panel is not stretched by it", folder.c_str(), i + 1);
         return false;
     };
-    const bool corners = usable(0) & usable(8);
+    // Both corners are asked, so each missing one gets its line.
+    const bool firstCorner = usable(0);
+    const bool corners = usable(8) && firstCorner;
     const bool top = usable(1);
     const bool middle = usable(4);
     if (!corners) return;
