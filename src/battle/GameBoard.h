@@ -207,6 +207,10 @@ private:
     bool _inFrame = false;
     uint64_t _nextSequence = 0;
     bool _useIndex = true;
+    // Walking one unit costs about as much as looking into this many empty cells.
+    static constexpr size_t kCellsPerWalkedUnit = 1;
+    // True when a query of the index is worth more than a walk over every unit.
+    bool indexPays(const bw::Vec2& center, float radius, int excludedSide) const;
     // Declared after the lists: it lets go of the units while they still exist.
     TargetIndex _index;
 };
