@@ -260,7 +260,7 @@ void BM_CampaignThroughput(benchmark::State& state) {
 BENCHMARK(BM_CampaignThroughput)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The whole campaign played with the index and with the walk in turns, three times each; every
-// run keeps its best wall time. The slowest run of the index against the walk, as the index's
+// run keeps its best processor time. The slowest run of the index against the walk, as the index's
 // time over the walk's (at most 1 when the index loses nowhere), and the two totals.
 void BM_CampaignIndexAgainstWalk(benchmark::State& state) {
     bw::setLogSink([](const std::string&) {});
@@ -282,7 +282,7 @@ void BM_CampaignIndexAgainstWalk(benchmark::State& state) {
                 std::vector<double>& kept = best[walk];
                 if (kept.empty()) kept.assign(results.size(), 1e30);
                 for (size_t i = 0; i < results.size() && i < kept.size(); ++i)
-                    kept[i] = std::min(kept[i], results[i].wallSeconds);
+                    kept[i] = std::min(kept[i], results[i].cpuSeconds);
             }
     bw::setLogSink({});
     double worst = 0, totals[2] = {0, 0};
@@ -298,8 +298,8 @@ void BM_CampaignIndexAgainstWalk(benchmark::State& state) {
     }
     state.counters["worst_index_over_walk"] = worst;
     state.counters["worst_run"] = static_cast<double>(worstRun);  // level * 2, plus 1 in hard mode
-    state.counters["index_seconds"] = totals[0];
-    state.counters["walk_seconds"] = totals[1];
+    state.counters["index_cpu_seconds"] = totals[0];
+    state.counters["walk_cpu_seconds"] = totals[1];
     state.counters["total_index_over_walk"] = totals[1] > 0 ? totals[0] / totals[1] : 0;
 }
 BENCHMARK(BM_CampaignIndexAgainstWalk)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -96,6 +96,8 @@ public:
     void preDeath(Unit* unit);
     void onPlayerDamaged(int lives);
     bool checkGameFinished();
+    // The lives counter, as of the last change of the counters.
+    int livesLeft();
     void onFinishGame();
     void event_levelFinished();
     void lock() {}
@@ -207,8 +209,11 @@ private:
     bool _inFrame = false;
     uint64_t _nextSequence = 0;
     bool _useIndex = true;
+    int _lives = 0;
+    uint64_t _livesSeenAt = 0;
+    bool _livesKnown = false;
     // Walking one unit costs about as much as looking into this many empty cells.
-    static constexpr size_t kCellsPerWalkedUnit = 1;
+    static constexpr size_t kCellsPerWalkedUnit = 4;
     // True when a query of the index is worth more than a walk over every unit.
     bool indexPays(const bw::Vec2& center, float radius, int excludedSide) const;
     // Declared after the lists: it lets go of the units while they still exist.

@@ -29,13 +29,13 @@ int TargetIndex::sideOf(const Unit& unit) { return static_cast<int>(unit.getType
 int TargetIndex::column(double x) const {
     // NaN and everything left of the area fall into the first column.
     if (!(x >= 0)) return 0;
-    const double c = std::floor(x / _cellSize);
+    const double c = std::floor(x * _perCell);
     return c >= _columns ? _columns - 1 : static_cast<int>(c);
 }
 
 int TargetIndex::row(double y) const {
     if (!(y >= 0)) return 0;
-    const double r = std::floor(y / _cellSize);
+    const double r = std::floor(y * _perCell);
     return r >= _rows ? _rows - 1 : static_cast<int>(r);
 }
 

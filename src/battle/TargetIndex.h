@@ -83,6 +83,8 @@ private:
 
     bw::Size _area;
     double _cellSize = 64.0;
+    // Its inverse, exact for a power of two: filing multiplies instead of dividing.
+    double _perCell = 1.0 / 64.0;
     int _columns = 1, _rows = 1;
     size_t _cellCount = 1;
     std::vector<Cell> _cells = std::vector<Cell>(kBuckets);
