@@ -107,6 +107,10 @@ public:
     // default) or walk every unit; both choose the same units in the same order.
     void setTargetingIndex(bool on);
     bool usesTargetingIndex() const { return _useIndex; }
+    // The index is only kept from this many units on the board (the walk is cheaper below);
+    // 0 keeps it whenever it is on.
+    void setTargetingIndexFrom(size_t units);
+    static constexpr size_t kIndexFromUnits = 256;
     const TargetIndex& targetIndex() const { return _index; }
 
     // ---- UnitHost ----
@@ -209,6 +213,8 @@ private:
     bool _inFrame = false;
     uint64_t _nextSequence = 0;
     bool _useIndex = true;
+    bool _indexLive = false;  // filing the units (wanted, and the board is crowded enough)
+    size_t _indexFrom = kIndexFromUnits;
     int _lives = 0;
     uint64_t _livesSeenAt = 0;
     bool _livesKnown = false;

@@ -84,7 +84,7 @@ void GameBoard::update(float dt) {
 // ---- targeting ----------------------------------------------------------------------------------
 
 void GameBoard::refreshTargetsForTowers() {
-    if (_useIndex) syncTargetIndex();
+    syncTargetIndex();
     // The kept list is taken over, so that a nested call cannot share it.
     std::vector<UnitPointer> targets;
     targets.swap(_targets);
@@ -168,11 +168,11 @@ bool GameBoard::checkTargetBySector(const Unit* target, const Unit* shooter) {
 bool GameBoard::indexPays(const bw::Vec2& center, float radius, int excludedSide) const {
     // Both ways choose the same units in the same order; the walk wins while the board
     // holds fewer units than the empty cells the query would look into.
-    return _useIndex && _units.size() * kCellsPerWalkedUnit > _index.cellsToVisit(center, radius, excludedSide);
+    return _indexLive && _units.size() * kCellsPerWalkedUnit > _index.cellsToVisit(center, radius, excludedSide);
 }
 
 void GameBoard::getTargetsByRadius(std::vector<Unit*>& out, const bw::Vec2& center, float radius) {
-    if (_useIndex) syncTargetIndex();
+    syncTargetIndex();
     if (indexPays(center, radius, TargetIndex::kAllSides)) {
         for (Unit* unit : _index.query(center, radius, TargetIndex::kAllSides))
             if (checkTargetByRadius(unit, center, radius)) out.push_back(unit);
@@ -192,7 +192,7 @@ void GameBoard::applyDamageBySector(Unit* attacker) {
     // The kept list is taken over, so that a blast set off by a hit has its own.
     std::vector<UnitPointer> victims;
     victims.swap(_victims);
-    if (_useIndex) syncTargetIndex();
+    syncTargetIndex();
     if (indexPays(attacker->getPosition(), attacker->getRadius(), sideOf(attacker))) {
         const std::vector<Unit*>& near =
             _index.query(attacker->getPosition(), attacker->getRadius(), sideOf(attacker));

@@ -305,4 +305,37 @@ TEST(CrowdedBattle, SwitchingTheIndexMidBattleChangesNothing) {
     EXPECT_EQ(switched, steady);
 }
 
+// Below its size the board lets the index go and walks; from it on, every unit is filed
+// again. Going back and forth in the middle of a battle plays it as the walk does.
+TEST(CrowdedBattle, TheIndexIsKeptOnlyFromItsSizeOnAndPlaysAsTheWalk) {
+    bw::LogCapture quiet;
+    CrowdSetup setup;
+    setup.creeps = 200;
+    uint64_t sized = 0, walked = 0;
+    {
+        CrowdBattle battle(setup);
+        GameBoard& board = battle.board();
+        for (int f = 0; f < 600; ++f) {
+            if (f % 100 == 0) {
+                const bool small = f % 200 == 0;
+                board.setTargetingIndexFrom(small ? 2 * board.units().size() + 1 : board.units().size());
+                EXPECT_EQ(board.targetIndex().size(), small ? 0u : board.units().size()) << "frame " << f;
+                // Half the size again before a filed index is let go.
+                if (!small) board.setTargetingIndexFrom(2 * board.units().size());
+                EXPECT_EQ(board.targetIndex().size(), small ? 0u : board.units().size()) << "frame " << f;
+            }
+            battle.frame();
+        }
+        EXPECT_TRUE(board.targetIndex().consistent());
+        sized = battle.traceHash();
+    }
+    {
+        setup.index = false;
+        CrowdBattle battle(setup);
+        for (int f = 0; f < 600; ++f) battle.frame();
+        walked = battle.traceHash();
+    }
+    EXPECT_EQ(sized, walked);
+}
+
 }  // namespace
