@@ -126,7 +126,9 @@ void playCrowd(int creeps, bool index, int frameCount, CrowdRun& run) {
 // whole frame step, for this case's mode; the other mode plays the same crowd in turns with
 // it (three rounds each, as the frame scaling does), so that index_speedup (the walk's
 // frame_us over the index's) compares two figures taken side by side under the same load.
-// Allocations per frame leave out the making of projectiles, counted per projectile.
+// Allocations per frame leave out the making of projectiles, counted per projectile. The
+// battles are built and warmed with the timer paused: the counters carry the figures, not
+// the time column.
 void BM_CrowdedFrame(benchmark::State& state) {
     bw::setLogSink([](const std::string&) {});
     const bool index = state.range(0) != 0;
