@@ -111,10 +111,13 @@ void GameBoard::refreshTargetsForTowers() {
                 if (isHeld(candidate)) continue;
                 if (checkAvailableTarget(candidate, shooter.get())) targets.emplace_back(candidate);
             }
-        } else {
+        } else if (shooter->getType() != UnitType::creep) {
+            // A creep takes no target, and no unit of the shooter's own side passes the
+            // tests: both are settled before the tests run on every unit.
+            const int ownSide = sideOf(shooter.get());
             for (size_t j = 0; j < _units.size() && static_cast<int>(targets.size()) < limit; ++j) {
                 const UnitPointer& candidate = _units[j];
-                if (isHeld(candidate.get())) continue;
+                if (sideOf(candidate.get()) == ownSide || isHeld(candidate.get())) continue;
                 if (checkAvailableTarget(candidate.get(), shooter.get())) targets.push_back(candidate);
             }
         }
