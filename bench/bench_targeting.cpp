@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,34 +67,98 @@ size_t creepsAlive(const GameBoard& board) {
 // reached its size, so what is measured is the steady state.
 constexpr int kWarmUp = 300;
 
-// Targeting on its own (the same pass the frame starts with, on the same state), then
-// the whole frame step.
-void BM_CrowdedFrame(benchmark::State& state) {
-    bw::setLogSink([](const std::string&) {});
-    const bool index = state.range(0) != 0;
-    const int creeps = static_cast<int>(state.range(1));
+// Counts the projectiles made and the allocations made while making them, so that a frame's
+// own allocations can be told from a new projectile's.
+class ProjectileTally {
+public:
+    ProjectileTally() {
+        _previous = Unit::setProjectileFactory(nullptr);
+        Unit::setProjectileFactory([this](const std::string& description, Unit* shooter, Unit* target, float rotation,
+                                          const bw::Vec2& start) {
+            const long long before = benchsupport::allocations.load();
+            IntrusivePtr<Unit> projectile = _previous(description, shooter, target, rotation, start);
+            allocations += benchsupport::allocations.load() - before;
+            if (projectile) ++made;
+            return projectile;
+        });
+    }
+    ~ProjectileTally() { Unit::setProjectileFactory(std::move(_previous)); }
+    long long allocations = 0;
+    long long made = 0;
+
+private:
+    Unit::ProjectileFactory _previous;
+};
+
+// One battle of the crowd in one targeting mode, measured frame by frame after the warm-up.
+struct CrowdRun {
+    std::vector<double> targeting, frames;
+    double inFlight = 0;
+    long long frameAllocations = 0;  // the projectiles' own making left out
+    long long projectileAllocations = 0, projectilesMade = 0;
+    double creepsAlive = 0;
+};
+
+void playCrowd(int creeps, bool index, int frameCount, CrowdRun& run) {
     CrowdBattle battle(crowd(creeps, index));
     GameBoard& board = battle.board();
     for (int i = 0; i < kWarmUp; ++i) battle.host().update(kDt);
-    std::vector<double> targeting, frames;
-    double inFlight = 0;
-    const long long allocationsBefore = benchsupport::allocations.load();
-    for (auto _ : state) {
+    ProjectileTally tally;
+    for (int f = 0; f < frameCount; ++f) {
+        const long long before = benchsupport::allocations.load();
+        const long long madeBefore = tally.allocations;
         const auto t0 = Clock::now();
         board.refreshTargetsForTowers();
         const auto t1 = Clock::now();
         battle.host().update(kDt);
         const auto t2 = Clock::now();
-        targeting.push_back(micros(t0, t1));
-        frames.push_back(micros(t1, t2));
-        inFlight += static_cast<double>(projectiles(board));
+        run.frameAllocations += benchsupport::allocations.load() - before - (tally.allocations - madeBefore);
+        run.targeting.push_back(micros(t0, t1));
+        run.frames.push_back(micros(t1, t2));
+        run.inFlight += static_cast<double>(projectiles(board));
     }
-    const double n = static_cast<double>(frames.size());
-    state.counters["creeps_alive"] = static_cast<double>(creepsAlive(board));
-    state.counters["projectiles"] = inFlight / n;
-    state.counters["targeting_us"] = median(targeting);
-    state.counters["frame_us"] = median(frames);
-    state.counters["allocs_per_frame"] = static_cast<double>(benchsupport::allocations.load() - allocationsBefore) / n;
+    run.projectileAllocations += tally.allocations;
+    run.projectilesMade += tally.made;
+    run.creepsAlive = static_cast<double>(creepsAlive(board));
+}
+
+// Targeting on its own (the same pass the frame starts with, on the same state), then the
+// whole frame step, for this case's mode; the other mode plays the same crowd in turns with
+// it (three rounds each, as the frame scaling does), so that index_speedup (the walk's
+// frame_us over the index's) compares two figures taken side by side under the same load.
+// Allocations per frame leave out the making of projectiles, counted per projectile. The
+// battles are built and warmed with the timer paused: the counters carry the figures, not
+// the time column.
+void BM_CrowdedFrame(benchmark::State& state) {
+    bw::setLogSink([](const std::string&) {});
+    const bool index = state.range(0) != 0;
+    const int creeps = static_cast<int>(state.range(1));
+    constexpr int kRounds = 3;
+    const int perRound = static_cast<int>(state.max_iterations) / kRounds;
+    CrowdRun runs[2];  // the walk, the index
+    int framesInRound = 0;
+    for (auto _ : state) {
+        if (framesInRound == 0) {
+            // The other mode's share of the round, then this mode's battle stepped below.
+            state.PauseTiming();
+            playCrowd(creeps, !index, perRound, runs[index ? 0 : 1]);
+            playCrowd(creeps, index, perRound, runs[index ? 1 : 0]);
+            state.ResumeTiming();
+        }
+        framesInRound = (framesInRound + 1) % perRound;
+    }
+    const CrowdRun& own = runs[index ? 1 : 0];
+    const double n = static_cast<double>(own.frames.size());
+    state.counters["creeps_alive"] = own.creepsAlive;
+    state.counters["projectiles"] = own.inFlight / n;
+    state.counters["targeting_us"] = median(own.targeting);
+    state.counters["frame_us"] = median(own.frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(own.frameAllocations) / n;
+    state.counters["allocs_per_projectile"] =
+        own.projectilesMade ? static_cast<double>(own.projectileAllocations) / static_cast<double>(own.projectilesMade) : 0;
+    state.counters["projectiles_madeper_frame"] = static_cast<double>(own.projectilesMade) / n;
+    const double indexed = median(runs[1].frames);
+    state.counters["index_speedup"] = indexed > 0 ? median(runs[0].frames) / indexed : 0;
     state.counters["peak_mb"] = peakMegabytes();
     bw::setLogSink({});
 }
@@ -153,20 +218,30 @@ void BM_FrameScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Every level of the shipped campaign in both modes, as `bulwarkia-sim --all` plays it.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Every level of the shipped campaign in both modes, as `bulwarkia-sim --all` plays it; the
+// pace by the wall clock and by the process's processor time (what a loaded machine does
+// not inflate).
 void BM_CampaignThroughput(benchmark::State& state) {
     bw::setLogSink([](const std::string&) {});
     SimOptions options;
     options.package = BW_ASSETS_DIR;
     options.all = true;
-    double simulated = 0, wall = 0;
+    double simulated = 0, wall = 0, cpu = 0;
     size_t runs = 0;
     for (auto _ : state) {
         const auto started = Clock::now();
+        const double cpuStarted = cpuSeconds();
         std::string err;
         int status = 0;
         const std::vector<SimResult> results = playCampaign(options, err, status);
         wall += std::chrono::duration<double>(Clock::now() - started).count();
+        cpu += cpuSeconds() - cpuStarted;
         if (status != 0) {
             state.SkipWithError(err.c_str());
             break;
@@ -175,11 +250,60 @@ void BM_CampaignThroughput(benchmark::State& state) {
         runs = results.size();
     }
     bw::setLogSink({});
+    const double iterations = static_cast<double>(state.iterations());
     state.counters["runs"] = static_cast<double>(runs);
-    state.counters["sim_seconds"] = simulated / static_cast<double>(state.iterations());
+    state.counters["sim_seconds"] = simulated / iterations;
+    state.counters["wall_seconds"] = wall / iterations;
+    state.counters["cpu_seconds"] = cpu / iterations;
     state.counters["sim_seconds_per_wall_second"] = wall > 0 ? simulated / wall : 0;
+    state.counters["sim_seconds_per_cpu_second"] = cpu > 0 ? simulated / cpu : 0;
     state.counters["peak_mb"] = peakMegabytes();
 }
 BENCHMARK(BM_CampaignThroughput)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The whole campaign played with the index and with the walk in turns, three times each; every
+// run keeps its best processor time. The slowest run of the index against the walk, as the index's
+// time over the walk's (at most 1 when the index loses nowhere), and the two totals.
+void BM_CampaignIndexAgainstWalk(benchmark::State& state) {
+    bw::setLogSink([](const std::string&) {});
+    std::vector<double> best[2];  // per run: the index, the walk
+    for (auto _ : state)
+        for (int round = 0; round < 3; ++round)
+            for (int walk = 0; walk < 2; ++walk) {
+                SimOptions options;
+                options.package = BW_ASSETS_DIR;
+                options.all = true;
+                options.bruteForce = walk != 0;
+                std::string err;
+                int status = 0;
+                const std::vector<SimResult> results = playCampaign(options, err, status);
+                if (status != 0) {
+                    state.SkipWithError(err.c_str());
+                    return;
+                }
+                std::vector<double>& kept = best[walk];
+                if (kept.empty()) kept.assign(results.size(), 1e30);
+                for (size_t i = 0; i < results.size() && i < kept.size(); ++i)
+                    kept[i] = std::min(kept[i], results[i].cpuSeconds);
+            }
+    bw::setLogSink({});
+    double worst = 0, totals[2] = {0, 0};
+    size_t worstRun = 0;
+    for (size_t i = 0; i < best[0].size() && i < best[1].size(); ++i) {
+        totals[0] += best[0][i];
+        totals[1] += best[1][i];
+        const double ratio = best[1][i] > 0 ? best[0][i] / best[1][i] : 0;
+        if (ratio > worst) {
+            worst = ratio;
+            worstRun = i;
+        }
+    }
+    state.counters["worst_index_over_walk"] = worst;
+    state.counters["worst_run"] = static_cast<double>(worstRun);  // level * 2, plus 1 in hard mode
+    state.counters["index_cpu_seconds"] = totals[0];
+    state.counters["walk_cpu_seconds"] = totals[1];
+    state.counters["total_index_over_walk"] = totals[1] > 0 ? totals[0] / totals[1] : 0;
+}
+BENCHMARK(BM_CampaignIndexAgainstWalk)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

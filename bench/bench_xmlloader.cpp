@@ -2,6 +2,7 @@
 // against pugixml's own parse of the same text (the floor), and 1,000 action texts.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -82,6 +83,45 @@ void BM_PugixmlParseSameText(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_PugixmlParseSameText)->Unit(benchmark::kMicrosecond);
+
+// A build against pugixml's parse of the same file, in turns within one run, as the ratio
+// build_over_parse. Arg 0: with pictures (1) or without (0); arg 1: cold (1: the document
+// and action caches cleared before each build, the textures staying loaded) or warm (0).
+void BM_BuildAgainstParse(benchmark::State& state) {
+    const Fixture& f = fixture();
+    const bool pictures = state.range(0) != 0;
+    const bool cold = state.range(1) != 0;
+    const char* path = pictures ? "screen.xml" : "plain_screen.xml";
+    const std::string text = pictures ? f.text : screenText(false);
+    xmlLoader::load_node(path);  // the textures loaded
+    using Clock = std::chrono::steady_clock;
+    double parse = 0, build = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
+        }
+        const auto t1 = Clock::now();
+        if (cold) xmlLoader::clearCache();
+        IntrusivePtr<bw::Node> node = xmlLoader::load_node(path);
+        benchmark::DoNotOptimize(node.get());
+        const auto t2 = Clock::now();
+        parse += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        build += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["parse_us"] = parse / n;
+    state.counters["build_us"] = build / n;
+    state.counters["build_over_parse"] = parse > 0 ? build / parse : 0;
+}
+BENCHMARK(BM_BuildAgainstParse)
+    ->ArgNames({"pictures", "cold"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Parse1000ActionTexts(benchmark::State& state) {
     fixture();

@@ -96,6 +96,8 @@ public:
     void preDeath(Unit* unit);
     void onPlayerDamaged(int lives);
     bool checkGameFinished();
+    // The lives counter, as of the last change of the counters.
+    int livesLeft();
     void onFinishGame();
     void event_levelFinished();
     void lock() {}
@@ -105,6 +107,10 @@ public:
     // default) or walk every unit; both choose the same units in the same order.
     void setTargetingIndex(bool on);
     bool usesTargetingIndex() const { return _useIndex; }
+    // The index is only kept from this many units on the board (the walk is cheaper below);
+    // 0 keeps it whenever it is on.
+    void setTargetingIndexFrom(size_t units);
+    static constexpr size_t kIndexFromUnits = 256;
     const TargetIndex& targetIndex() const { return _index; }
 
     // ---- UnitHost ----
@@ -207,6 +213,15 @@ private:
     bool _inFrame = false;
     uint64_t _nextSequence = 0;
     bool _useIndex = true;
+    bool _indexLive = false;  // filing the units (wanted, and the board is crowded enough)
+    size_t _indexFrom = kIndexFromUnits;
+    int _lives = 0;
+    uint64_t _livesSeenAt = 0;
+    bool _livesKnown = false;
+    // Walking one unit costs about as much as looking into this many empty cells.
+    static constexpr size_t kCellsPerWalkedUnit = 4;
+    // True when a query of the index is worth more than a walk over every unit.
+    bool indexPays(const bw::Vec2& center, float radius, int excludedSide) const;
     // Declared after the lists: it lets go of the units while they still exist.
     TargetIndex _index;
 };

@@ -10,8 +10,19 @@
 #include "progression/Achievements.h"
 #include "storage/UserData.h"
 
+int GameBoard::livesLeft() {
+    // Unsealed again only after some counter changed, not on every frame.
+    const uint64_t changes = ScoreCounter::changeCount();
+    if (!_livesKnown || changes != _livesSeenAt) {
+        _lives = ScoreCounter::shared().getMoney(ScoreCounter::kLives);
+        _livesSeenAt = changes;
+        _livesKnown = true;
+    }
+    return _lives;
+}
+
 bool GameBoard::checkGameFinished() {
-    const int lives = ScoreCounter::shared().getMoney(ScoreCounter::kLives);
+    const int lives = livesLeft();
     // A lost level ends even with creeps left; a won one when the last wave is out and
     // the board holds no creep.
     const bool over = lives < 1 || (_wavesFinished && !hasCreeps());

@@ -84,7 +84,7 @@ void GameBoard::update(float dt) {
 // ---- targeting ----------------------------------------------------------------------------------
 
 void GameBoard::refreshTargetsForTowers() {
-    if (_useIndex) syncTargetIndex();
+    syncTargetIndex();
     // The kept list is taken over, so that a nested call cannot share it.
     std::vector<UnitPointer> targets;
     targets.swap(_targets);
@@ -102,7 +102,8 @@ void GameBoard::refreshTargetsForTowers() {
         auto isHeld = [&](const Unit* candidate) {
             return std::any_of(targets.begin(), targets.end(), [&](const UnitPointer& t) { return t.get() == candidate; });
         };
-        if (_useIndex && static_cast<int>(targets.size()) < limit) {
+        if (static_cast<int>(targets.size()) >= limit) {
+        } else if (indexPays(shooter->getPosition(), shooter->getRadius(), sideOf(shooter.get()))) {
             // Only the units near the shooter and not on its side, in board order; the
             // tests below are pure, so the index's list stays valid through the walk.
             for (Unit* candidate : _index.query(shooter->getPosition(), shooter->getRadius(), sideOf(shooter.get()))) {
@@ -110,10 +111,13 @@ void GameBoard::refreshTargetsForTowers() {
                 if (isHeld(candidate)) continue;
                 if (checkAvailableTarget(candidate, shooter.get())) targets.emplace_back(candidate);
             }
-        } else if (!_useIndex) {
+        } else if (shooter->getType() != UnitType::creep) {
+            // A creep takes no target, and no unit of the shooter's own side passes the
+            // tests: both are settled before the tests run on every unit.
+            const int ownSide = sideOf(shooter.get());
             for (size_t j = 0; j < _units.size() && static_cast<int>(targets.size()) < limit; ++j) {
                 const UnitPointer& candidate = _units[j];
-                if (isHeld(candidate.get())) continue;
+                if (sideOf(candidate.get()) == ownSide || isHeld(candidate.get())) continue;
                 if (checkAvailableTarget(candidate.get(), shooter.get())) targets.push_back(candidate);
             }
         }
@@ -164,9 +168,15 @@ bool GameBoard::checkTargetBySector(const Unit* target, const Unit* shooter) {
     return std::fabs(a - b) <= shooter->getDamageBySectorAngle();
 }
 
+bool GameBoard::indexPays(const bw::Vec2& center, float radius, int excludedSide) const {
+    // Both ways choose the same units in the same order; the walk wins while the board
+    // holds fewer units than the empty cells the query would look into.
+    return _indexLive && _units.size() * kCellsPerWalkedUnit > _index.cellsToVisit(center, radius, excludedSide);
+}
+
 void GameBoard::getTargetsByRadius(std::vector<Unit*>& out, const bw::Vec2& center, float radius) {
-    if (_useIndex) {
-        syncTargetIndex();
+    syncTargetIndex();
+    if (indexPays(center, radius, TargetIndex::kAllSides)) {
         for (Unit* unit : _index.query(center, radius, TargetIndex::kAllSides))
             if (checkTargetByRadius(unit, center, radius)) out.push_back(unit);
         return;
@@ -185,8 +195,8 @@ void GameBoard::applyDamageBySector(Unit* attacker) {
     // The kept list is taken over, so that a blast set off by a hit has its own.
     std::vector<UnitPointer> victims;
     victims.swap(_victims);
-    if (_useIndex) {
-        syncTargetIndex();
+    syncTargetIndex();
+    if (indexPays(attacker->getPosition(), attacker->getRadius(), sideOf(attacker))) {
         const std::vector<Unit*>& near =
             _index.query(attacker->getPosition(), attacker->getRadius(), sideOf(attacker));
         victims.assign(near.begin(), near.end());

@@ -15,6 +15,18 @@ constexpr float kPi = 3.1415927f;
 // Jitter applied to each route point coordinate: uniform in [-2, 2).
 float jitter() { return 2.0f * (2.0f * static_cast<float>(bw::gameRandom().next01()) - 1.0f); }
 
+// Below this squared length a direction is too short to compare by angle.
+constexpr float kTinySquared = 1e-20f;
+// What the arc tangent and the degree conversion may be off by (in degrees), with room to
+// spare: a memo is only trusted this far inside its window.
+constexpr float kFacingSlack = 1e-3f;
+
+// Distance in degrees between two points of the circle.
+float circleDistance(float a, float b) {
+    float d = std::fmod(std::fabs(a - b), 360.0f);
+    return d > 180.0f ? 360.0f - d : d;
+}
+
 // `value` plus 360 as often as needed to make it non-negative.
 long long wrapNonNegative(long long value) {
     if (value >= 0) return value;
@@ -47,6 +59,7 @@ void Mover::load(const pugi::xml_node& node) {
         }
         _angleThresold = static_cast<unsigned>(value);
     }
+    _facing.valid = false;
 }
 
 void Mover::setRoute(const RouteLane& points) {
@@ -66,28 +79,68 @@ void Mover::setRoute(const RouteLane& points) {
 }
 
 void Mover::setLocation(const bw::Vec2& point) {
-    bw::Vec2 d = (point - _position).normalized();
+    const bw::Vec2 moved = point - _position;
     _position = point;
-    if (d != bw::Vec2()) setDirection(d);
-    if (_onChangePosition) _onChangePosition(_position, _direction);
+    // The angle test does not care for length: a step along the remembered direction
+    // needs neither a square root nor an arc tangent.
+    if (memoCovers(moved)) {
+        if (_facing.chosen >= 0) _currentAngle = _allowAngles[static_cast<size_t>(_facing.chosen)];
+    } else {
+        const bw::Vec2 d = moved.normalized();
+        if (d != bw::Vec2()) setDirection(d);
+    }
+    reportPosition();
+}
+
+void Mover::reportPosition() {
+    if (_listener)
+        _listener->moverMoved(_position, _direction);
+    else if (_onChangePosition)
+        _onChangePosition(_position, _direction);
 }
 
 float Mover::getDirectionByVector(const bw::Vec2& v) { return -std::atan2(v.y, v.x) * 180.0f / kPi; }
 
-void Mover::setDirection(const bw::Vec2& direction) {
+bool Mover::memoCovers(const bw::Vec2& direction) const {
+    if (!_facing.valid) return false;
+    const float own = direction.lengthSquared();
+    if (!(own > kTinySquared)) return false;
+    if (!(direction.dot(_facing.direction) > 0)) return false;
+    const float cross = direction.cross(_facing.direction);
+    return cross * cross < _facing.sinMarginSquared * own * _facing.direction.lengthSquared();
+}
+
+int Mover::chooseFacing(const bw::Vec2& direction) {
     float x = getDirectionByVector(direction);
     while (x < 0) x += 360.0f;
     const long long t = _angleThresold;
-    for (unsigned angle : _allowAngles) {
-        const long long lo = static_cast<long long>(angle) - t;
-        const long long hi = static_cast<long long>(angle) + t;
+    int chosen = -1;
+    // Every window edge, and the wrap at 0, bounds the turn that keeps this choice.
+    float margin = circleDistance(x, 0.0f);
+    for (size_t i = 0; i < _allowAngles.size(); ++i) {
+        const long long angle = static_cast<long long>(_allowAngles[i]);
+        const long long lo = angle - t;
+        const long long hi = angle + t;
         const long long loWrapped = wrapNonNegative(lo);
-        const bool chosen = lo < 0 ? (x < hi || x > loWrapped) : (x < hi && x > loWrapped);
-        if (chosen) {
-            _currentAngle = angle;
-            return;
-        }
+        margin = std::min(margin, circleDistance(x, static_cast<float>(loWrapped)));
+        margin = std::min(margin, circleDistance(x, static_cast<float>(hi)));
+        const bool inside = lo < 0 ? (x < hi || x > loWrapped) : (x < hi && x > loWrapped);
+        if (inside && chosen < 0) chosen = static_cast<int>(i);
     }
+    margin = std::min(margin - kFacingSlack, 90.0f);
+    _facing.valid = margin > 0 && direction.lengthSquared() > kTinySquared;
+    if (_facing.valid) {
+        const float s = std::sin(margin * kPi / 180.0f);
+        _facing.direction = direction;
+        _facing.sinMarginSquared = s * s;
+        _facing.chosen = chosen;
+    }
+    return chosen;
+}
+
+void Mover::setDirection(const bw::Vec2& direction) {
+    const int chosen = memoCovers(direction) ? _facing.chosen : chooseFacing(direction);
+    if (chosen >= 0) _currentAngle = _allowAngles[static_cast<size_t>(chosen)];
 }
 
 float Mover::getRandomAngle() const {
@@ -111,10 +164,11 @@ void Mover::update(float dt) {
     const float step = v * dt > 0 ? v * dt : 0.0f;
     const uint32_t generation = _routeGeneration;
     bw::Vec2 offset;
+    float dist = 0;
     for (;;) {
         RoutePoint& goalPoint = _route.front();
         offset = goalOf(goalPoint) - _position;
-        const float dist = offset.length();
+        dist = offset.length();
         checkTriger(goalPoint, dist);
         // A trigger may hand the unit a new route; that one starts next frame.
         if (generation != _routeGeneration) return;
@@ -122,7 +176,8 @@ void Mover::update(float dt) {
         _route.erase(_route.begin());
         if (_route.empty()) break;
     }
-    const bw::Vec2 dir = offset.normalized();
+    // As offset.normalized() would give, without a second square root.
+    const bw::Vec2 dir = dist > 0 ? bw::Vec2{offset.x / dist, offset.y / dist} : bw::Vec2{};
     const double factor = (std::fabs(static_cast<double>(dir.x)) + 1.0) * 0.5;
     setLocation(_position + dir * static_cast<float>(step * factor));
     if (_route.empty() && generation == _routeGeneration) onFinish();

@@ -16,6 +16,16 @@
 #include "battle/RouteTypes.h"
 #include "engine/Geometry.h"
 
+// Told of every position change directly, without a callback object in between; the
+// owner the mover is part of implements it.
+class MoverListener {
+public:
+    virtual void moverMoved(const bw::Vec2& position, const bw::Vec2& direction) = 0;
+
+protected:
+    ~MoverListener() = default;
+};
+
 class Mover {
 public:
     using OnChangePosition = std::function<void(const bw::Vec2& position, const bw::Vec2& direction)>;
@@ -33,13 +43,21 @@ public:
     virtual float getDefaultVelocity() const { return _defaultVelocity; }
     virtual void setDefaultVelocity(float value) { _defaultVelocity = value; }
     virtual const std::vector<unsigned>& getAllowAngles() const { return _allowAngles; }
-    virtual void setAllowAngles(const std::vector<unsigned>& angles) { _allowAngles = angles; }
+    virtual void setAllowAngles(const std::vector<unsigned>& angles) {
+        _allowAngles = angles;
+        _facing.valid = false;
+    }
     virtual unsigned getAngleThresold() const { return _angleThresold; }
-    virtual void setAngleThresold(unsigned value) { _angleThresold = value; }
+    virtual void setAngleThresold(unsigned value) {
+        _angleThresold = value;
+        _facing.valid = false;
+    }
     virtual unsigned getCurrentAngle() const { return _currentAngle; }
     virtual void setCurrentAngle(unsigned value) { _currentAngle = value; }
     virtual const OnChangePosition& getOnChangePosition() const { return _onChangePosition; }
     virtual void setOnChangePosition(OnChangePosition callback) { _onChangePosition = std::move(callback); }
+    // Takes the place of the position callback while set.
+    void setListener(MoverListener* listener) { _listener = listener; }
     virtual const OnFinish& getOnFinish() const { return _onFinish; }
     virtual void setOnFinish(OnFinish callback) { _onFinish = std::move(callback); }
     virtual const TrigerNotifier& getTrigerNotifier() const { return _trigerNotifier; }
@@ -81,7 +99,23 @@ public:
     static float getDirectionByVector(const bw::Vec2& v);
 
 private:
+    // The facing chosen for one direction, and how far (as the squared sine of the angle)
+    // another direction may turn from it before it could fall into another window: a unit
+    // walking one route segment, or a tower following one creep, keeps its facing without
+    // an arc tangent on every frame.
+    struct FacingMemo {
+        bw::Vec2 direction;
+        float sinMarginSquared = 0;
+        int chosen = -1;  // index into the allowed angles; -1 keeps the current angle
+        bool valid = false;
+    };
+
     bw::Vec2 goalOf(RoutePoint& point);
+    // The allowed angle whose window holds `direction` (by the arc tangent), -1 for none;
+    // remembers it with its margin.
+    int chooseFacing(const bw::Vec2& direction);
+    bool memoCovers(const bw::Vec2& direction) const;
+    void reportPosition();
 
     // What every step reads comes first, so a step touches few cache lines.
     RouteLane _route;
@@ -94,6 +128,8 @@ private:
     // Bumped by every setRoute, so a frame can tell that a callback replaced the route
     // under it and must not go on walking the old one.
     uint32_t _routeGeneration = 0;
+    MoverListener* _listener = nullptr;
+    FacingMemo _facing;
     std::vector<unsigned> _allowAngles;
     OnChangePosition _onChangePosition;
     DynamicRefresher _dynamicRefresher;

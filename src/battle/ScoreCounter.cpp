@@ -46,6 +46,7 @@ void ScoreCounter::onCreate() {
 }
 
 void ScoreCounter::reset() {
+    ++_changeCount;
     _values.clear();
     _observers.clear();
     restore();
@@ -104,6 +105,7 @@ void ScoreCounter::change(int id, long long delta, bool persist) {
     const int value = static_cast<int>(std::clamp<long long>(wanted, INT_MIN, INT_MAX));
     const auto sealedValue = xtea::sealAmount(value);
     _values[id] = sealedValue;
+    ++_changeCount;
     observer(id).pushevent(value);
     if (persist) {
         UserData& user = UserData::shared();

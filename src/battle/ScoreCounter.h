@@ -48,13 +48,19 @@ public:
     // The sealed words of a counter as held in memory.
     std::pair<uint32_t, uint32_t> sealed(int id) const;
 
+    // Bumped by every change of any counter and by every reset, in any instance: a reader
+    // that saw a value at one count may keep it while the count stays, instead of
+    // unsealing it again on every frame.
+    static uint64_t changeCount() { return _changeCount; }
+
 private:
     friend class Singlton<ScoreCounter>;
-    ScoreCounter() = default;
+    ScoreCounter() { ++_changeCount; }
 
     void change(int id, long long delta, bool persist);
     void restore();
 
     std::map<int, std::pair<uint32_t, uint32_t>> _values;
+    static inline uint64_t _changeCount = 0;
     std::map<int, Listeners> _observers;
 };

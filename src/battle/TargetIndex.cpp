@@ -29,13 +29,13 @@ int TargetIndex::sideOf(const Unit& unit) { return static_cast<int>(unit.getType
 int TargetIndex::column(double x) const {
     // NaN and everything left of the area fall into the first column.
     if (!(x >= 0)) return 0;
-    const double c = std::floor(x / _cellSize);
+    const double c = std::floor(x * _perCell);
     return c >= _columns ? _columns - 1 : static_cast<int>(c);
 }
 
 int TargetIndex::row(double y) const {
     if (!(y >= 0)) return 0;
-    const double r = std::floor(y / _cellSize);
+    const double r = std::floor(y * _perCell);
     return r >= _rows ? _rows - 1 : static_cast<int>(r);
 }
 
@@ -58,6 +58,7 @@ void TargetIndex::file(int bucket, size_t index, Unit* unit) {
     const Entry entry{unit->getBoardSequence(), unit};
     // Units mostly join a cell as the newest of it: new units, and walkers entering the
     // next cell of their road in their marching order.
+    ++_bucketCount[bucket];
     if (c.empty() || c.back().sequence < entry.sequence)
         c.push_back(entry);
     else
@@ -71,6 +72,7 @@ bool TargetIndex::unfile(int bucket, size_t index, const Unit* unit) {
          it != c.end() && it->sequence == key.sequence; ++it) {
         if (it->unit != unit) continue;
         c.erase(it);
+        --_bucketCount[bucket];
         return true;
     }
     return false;
@@ -97,49 +99,70 @@ void TargetIndex::clear() {
         c.clear();
     }
     _count = 0;
+    for (size_t& n : _bucketCount) n = 0;
+}
+
+bool TargetIndex::boxOf(const bw::Vec2& center, float radius, Box& box) const {
+    if (std::isnan(center.x) || std::isnan(center.y) || std::isnan(radius)) return false;
+    // The range test squares the radius, so a negative one reaches as far as its size.
+    const double reach = std::fabs(static_cast<double>(radius));
+    box = Box{0, _columns - 1, 0, _rows - 1, reach < kWholeGrid};
+    if (box.boxed) {
+        // Padded well beyond the rounding of the single-precision range test.
+        const double padX = reach * 1.001 + 1.0;
+        const double padY = padX / 1.5 + 1.0;
+        box.left = center.x - padX;
+        box.right = center.x + padX;
+        box.bottom = center.y - padY;
+        box.top = center.y + padY;
+        box.c0 = column(box.left);
+        box.c1 = column(box.right);
+        box.r0 = row(box.bottom);
+        box.r1 = row(box.top);
+    }
+    return true;
+}
+
+int TargetIndex::skippedBucket(int excludedSide) {
+    return excludedSide >= 0 && excludedSide < kBuckets - 1 ? excludedSide : -1;
+}
+
+size_t TargetIndex::cellsToVisit(const bw::Vec2& center, float radius, int excludedSide) const {
+    Box box;
+    if (!boxOf(center, radius, box)) return 0;
+    const size_t perBucket = static_cast<size_t>(box.c1 - box.c0 + 1) * static_cast<size_t>(box.r1 - box.r0 + 1);
+    const int skipped = skippedBucket(excludedSide);
+    size_t cells = 0;
+    for (int bucket = 0; bucket < kBuckets; ++bucket)
+        if (bucket != skipped && _bucketCount[bucket] > 0) cells += perBucket;
+    return cells;
 }
 
 const std::vector<Unit*>& TargetIndex::query(const bw::Vec2& center, float radius, int excludedSide) {
     _found.clear();
     _gathered.clear();
     // Nothing lies within a NaN range or around a NaN point.
-    if (std::isnan(center.x) || std::isnan(center.y) || std::isnan(radius)) return _found;
-    // The range test squares the radius, so a negative one reaches as far as its size.
-    const double reach = std::fabs(static_cast<double>(radius));
-    int c0 = 0, c1 = _columns - 1, r0 = 0, r1 = _rows - 1;
-    const bool boxed = reach < kWholeGrid;
-    double left = 0, right = 0, bottom = 0, top = 0;
-    if (boxed) {
-        // Padded well beyond the rounding of the single-precision range test.
-        const double padX = reach * 1.001 + 1.0;
-        const double padY = padX / 1.5 + 1.0;
-        left = center.x - padX;
-        right = center.x + padX;
-        bottom = center.y - padY;
-        top = center.y + padY;
-        c0 = column(left);
-        c1 = column(right);
-        r0 = row(bottom);
-        r1 = row(top);
-    }
-    const int skipped = excludedSide == kAllSides ? -1 : (excludedSide >= 0 && excludedSide < kBuckets - 1 ? excludedSide : -1);
+    Box box;
+    if (!boxOf(center, radius, box)) return _found;
+    const int skipped = skippedBucket(excludedSide);
     int filledCells = 0;
     for (int bucket = 0; bucket < kBuckets; ++bucket) {
-        if (bucket == skipped) continue;
-        for (int r = r0; r <= r1; ++r) {
+        if (bucket == skipped || _bucketCount[bucket] == 0) continue;
+        for (int r = box.r0; r <= box.r1; ++r) {
             const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(_columns);
-            for (int c = c0; c <= c1; ++c) {
+            for (int c = box.c0; c <= box.c1; ++c) {
                 const Cell& units = cell(bucket, rowStart + static_cast<size_t>(c));
                 if (units.empty()) continue;
                 ++filledCells;
-                if (!boxed) {
+                if (!box.boxed) {
                     _gathered.insert(_gathered.end(), units.begin(), units.end());
                     continue;
                 }
                 // Cells reach beyond the box; what lies outside it cannot be in range.
                 for (const Entry& entry : units) {
                     const bw::Vec2& p = entry.unit->getPosition();
-                    if (p.x >= left && p.x <= right && p.y >= bottom && p.y <= top) _gathered.push_back(entry);
+                    if (p.x >= box.left && p.x <= box.right && p.y >= box.bottom && p.y <= box.top)
+                        _gathered.push_back(entry);
                 }
             }
         }
@@ -169,7 +192,8 @@ void TargetIndex::unitSideChanged(Unit& unit, int fromSide) {
 
 bool TargetIndex::consistent() const {
     size_t counted = 0;
-    for (int bucket = 0; bucket < kBuckets; ++bucket)
+    for (int bucket = 0; bucket < kBuckets; ++bucket) {
+        size_t inBucket = 0;
         for (size_t index = 0; index < _cellCount; ++index) {
             const Cell& c = _cells[static_cast<size_t>(bucket) * _cellCount + index];
             for (size_t i = 0; i < c.size(); ++i) {
@@ -179,6 +203,9 @@ bool TargetIndex::consistent() const {
                 if (i > 0 && !(c[i - 1].sequence < c[i].sequence)) return false;
             }
             counted += c.size();
+            inBucket += c.size();
         }
+        if (inBucket != _bucketCount[bucket]) return false;
+    }
     return counted == _count;
 }

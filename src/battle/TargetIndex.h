@@ -42,6 +42,9 @@ public:
     // ellipse of `radius` around `center`, by board sequence. Valid until the next change
     // of the index.
     const std::vector<Unit*>& query(const bw::Vec2& center, float radius, int excludedSide);
+    // How many cells that query would look into: those of the box in every asked side
+    // that has units at all. Lets a caller with few units walk them instead.
+    size_t cellsToVisit(const bw::Vec2& center, float radius, int excludedSide) const;
 
     // True when every unit is filed in the cell and side bucket its position and type
     // give, and every cell is in sequence order (for tests).
@@ -60,6 +63,15 @@ private:
 
     // Sides 0, 1 and 2 each have their cells; every other side shares the last set.
     static constexpr int kBuckets = 4;
+    // The cells a query looks at, and the box (when `boxed`) a unit must stand in.
+    struct Box {
+        int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+        bool boxed = false;
+        double left = 0, right = 0, bottom = 0, top = 0;
+    };
+    // False for a NaN center or radius, which reach nothing.
+    bool boxOf(const bw::Vec2& center, float radius, Box& box) const;
+    static int skippedBucket(int excludedSide);
     static int bucketOf(int side);
     static int sideOf(const Unit& unit);
     int column(double x) const;
@@ -71,10 +83,14 @@ private:
 
     bw::Size _area;
     double _cellSize = 64.0;
+    // Its inverse, exact for a power of two: filing multiplies instead of dividing.
+    double _perCell = 1.0 / 64.0;
     int _columns = 1, _rows = 1;
     size_t _cellCount = 1;
     std::vector<Cell> _cells = std::vector<Cell>(kBuckets);
     size_t _count = 0;
+    // Units filed per side bucket: an empty side costs a query nothing.
+    size_t _bucketCount[kBuckets] = {};
     // The query's working lists, kept to spare the allocations.
     std::vector<Entry> _gathered;
     std::vector<Unit*> _found;

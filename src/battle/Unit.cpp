@@ -41,9 +41,7 @@ bool Unit::init(const std::string& directory, const std::string& file) {
 
     _maxLevelForLevel = static_cast<unsigned>(std::max(0, UserData::shared().tower_upgradeLevel(getName())));
 
-    _mover.setOnChangePosition([this](const bw::Vec2& position, const bw::Vec2& direction) {
-        on_mover(position, direction);
-    });
+    _mover.setListener(this);
     _mover.setOnFinish([this] { on_movefinish(); });
     _mover.setTrigerNotifier([this](const std::string& message) { trigger(message); });
 

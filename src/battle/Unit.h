@@ -49,7 +49,7 @@ struct EquipmentFactors {
     float critvalue = 1.0f;  // crit value is multiplied by it
 };
 
-class Unit : public bw::Node, public NodeExt, public MachineUnit {
+class Unit : public bw::Node, public NodeExt, public MachineUnit, private MoverListener {
 public:
     // Where a projectile starts and how it is turned, for one facing angle.
     struct BulletParams {
@@ -156,6 +156,7 @@ public:
     // -- facing and movement --
     void turn(float dt = 0);
     virtual void on_mover(const bw::Vec2& position, const bw::Vec2& direction);
+    void moverMoved(const bw::Vec2& position, const bw::Vec2& direction) final { on_mover(position, direction); }
     virtual void on_movefinish();
     // Route-point trigger: runs the event named by the text's "event" parameter.
     void trigger(const std::string& text);
@@ -193,6 +194,8 @@ public:
     // -- projectiles --
     // The projectile for one shot, or null. Through the installed factory; the projectile
     // kind installs it when it lands.
+    // Hits every target at once, or sends a projectile at each.
+    void shootVolley(const std::vector<IntrusivePtr<Unit>>& targets);
     virtual IntrusivePtr<Unit> createProjectile(const std::string& description, Unit* target, float rotation,
                                                 const bw::Vec2& start);
     static ProjectileFactory setProjectileFactory(ProjectileFactory factory);
@@ -335,6 +338,8 @@ private:
     std::string _pairUnitName;
     // The missing projectile is reported once per unit, not on every shot.
     bool _projectileMissingLogged = false;
+    // The buffer of the targets copy a volley works through.
+    std::vector<IntrusivePtr<Unit>> _volley;
     bool _healthObserversMuted = false;
 };
 

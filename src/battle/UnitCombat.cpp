@@ -1,5 +1,10 @@
 // Hits, health, kills and shots of a unit.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "battle/Unit.h"
 #include "battle/UnitHealthBar.h"
@@ -7,6 +12,17 @@
 #include "engine/Log.h"
 
 namespace {
+
+// The parts one after another in `out` (64 bytes), cut short if they do not fit.
+std::string_view joined(char (&out)[64], std::initializer_list<std::string_view> parts) {
+    size_t used = 0;
+    for (std::string_view part : parts) {
+        const size_t n = std::min(part.size(), sizeof out - used);
+        std::memcpy(out + used, part.data(), n);
+        used += n;
+    }
+    return std::string_view(out, used);
+}
 
 Unit::ProjectileFactory& projectileFactory() {
     static Unit::ProjectileFactory factory;
@@ -95,15 +111,27 @@ void Unit::incFrag() {
 void Unit::on_shoot(unsigned int index) {
     if (_type == UnitType::bullet) return;
     IntrusivePtr<Unit> keepAlive(this);
-    const std::string shot = std::to_string(index);
-    const std::string angle = std::to_string(_lastAngle);
+    // The names are put together on the stack: a unit shoots on every few frames.
+    char shot[16], angle[16];
+    *std::to_chars(shot, shot + sizeof shot - 1, index).ptr = '\0';
+    *std::to_chars(angle, angle + sizeof angle - 1, _lastAngle).ptr = '\0';
+    char name[64];
     runEvent("on_shoot");
-    runEvent("on_shoot" + shot);
-    runEvent("on_shoot" + shot + "_byangle" + angle);
-    runEvent("on_shoot_byangle" + angle);
+    runEvent(joined(name, {"on_shoot", shot}));
+    runEvent(joined(name, {"on_shoot", shot, "_byangle", angle}));
+    runEvent(joined(name, {"on_shoot_byangle", angle}));
 
-    // Hits may change the list (a kill, a host reacting), so the volley uses this copy.
-    const std::vector<IntrusivePtr<Unit>> targets = _targets;
+    // Hits may change the list (a kill, a host reacting), so the volley uses a copy, made
+    // in a kept buffer (taken while in use, in case a hit makes this unit shoot again).
+    std::vector<IntrusivePtr<Unit>> targets;
+    targets.swap(_volley);
+    targets.assign(_targets.begin(), _targets.end());
+    shootVolley(targets);
+    targets.clear();
+    if (_volley.capacity() < targets.capacity()) _volley.swap(targets);
+}
+
+void Unit::shootVolley(const std::vector<IntrusivePtr<Unit>>& targets) {
     if (_bullet.empty()) {
         for (const IntrusivePtr<Unit>& target : targets) applyDamageToTarget(target.get());
         return;

@@ -102,20 +102,29 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     if (!isContainedName(name)) return "";
     if (name[0] == '/') return isRegularFile(name) ? name : "";
-    if (auto it = _resolved.find(name); it != _resolved.end()) {
-        if (isRegularFile(it->second)) return it->second;
-        _resolved.erase(it);
-    }
+    if (auto it = _resolved.find(name); it != _resolved.end()) return it->second;
+    std::string found;
     for (const auto& dir : _searchPaths) {
         std::string candidate = dir + name;
         if (isRegularFile(candidate)) {
-            _resolved.emplace(name, candidate);
-            return candidate;
+            found = std::move(candidate);
+            break;
         }
     }
     // The working folder is no content folder once names are contained.
-    if (!_absoluteNamesContained && isRegularFile(name)) return name;
-    return "";
+    if (found.empty()) return !_absoluteNamesContained && isRegularFile(name) ? name : "";
+    _resolved.emplace(name, found);
+    return found;
+}
+
+void FileUtils::setScratchFolder(const std::string& path) { _scratchFolder = withSlash(path); }
+
+void FileUtils::forgetScratchFolder(const std::string& path) {
+    if (!path.empty() && _scratchFolder == withSlash(path)) _scratchFolder.clear();
+}
+
+bool FileUtils::durable(const std::string& fullPath) const {
+    return _scratchFolder.empty() || fullPath.compare(0, _scratchFolder.size(), _scratchFolder) != 0;
 }
 
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
@@ -211,6 +220,7 @@ bool FileUtils::createDirectories(const std::string& fullPath) const {
 }
 
 bool FileUtils::writeFile(const std::string& fullPath, const std::string& data) const {
+    _resolved.clear();
     FILE* f = std::fopen(fullPath.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
@@ -219,11 +229,13 @@ bool FileUtils::writeFile(const std::string& fullPath, const std::string& data) 
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) const {
+    _resolved.clear();
     std::error_code ec;
     return fs::remove(fullPath, ec) && !ec;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
+    _resolved.clear();
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -232,6 +244,8 @@ bool FileUtils::atomicReplace(const std::string& fullPath, const std::vector<uin
 }
 
 bool FileUtils::atomicReplace(const std::string& fullPath, const std::string& data) const {
+    _resolved.clear();
+    const bool flush = durable(fullPath);
     std::string temp = fullPath + ".tmp";
     // Whatever sits at the temporary name (a file left by a crash, a planted link) is
     // removed, not written through; a new file is then created exclusively.
@@ -248,7 +262,7 @@ bool FileUtils::atomicReplace(const std::string& fullPath, const std::string& da
         if (n <= 0) break;  // disk full, file-size limit (EFBIG), I/O error
         written += static_cast<size_t>(n);
     }
-    bool ok = written == data.size() && ::fsync(fd) == 0;
+    bool ok = written == data.size() && (!flush || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         logf("cannot write file [%s]", temp.c_str());
@@ -261,6 +275,7 @@ bool FileUtils::atomicReplace(const std::string& fullPath, const std::string& da
         ::unlink(temp.c_str());
         return false;
     }
+    if (!flush) return true;
     // Make the rename itself durable.
     const std::string parent = fs::path(fullPath).parent_path().string();
     const std::string dir = parent.empty() ? std::string(".") : parent;

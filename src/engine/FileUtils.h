@@ -57,6 +57,12 @@ public:
     bool renameFile(const std::string& from, const std::string& to) const;
     bool createDirectories(const std::string& fullPath) const;
 
+    // Writes under this folder (a throw-away one: the simulator's scratch save) are not
+    // flushed to disk; the game never sets one. Forgetting it only takes effect when it is
+    // still the one set.
+    void setScratchFolder(const std::string& path);
+    void forgetScratchFolder(const std::string& path);
+
     // Test seam: a hook called between the write and the rename of atomicReplace; returning
     // false simulates a crash at that point (the temporary file is left, nothing renamed).
     using ReplaceHook = bool (*)(const std::string& tempPath);
@@ -73,9 +79,13 @@ private:
     std::vector<std::string> _searchPaths;
     std::vector<std::string> _trustedFolders;
     bool _absoluteNamesContained = false;
-    // Resolved relative names; only hits are kept, and any change of the search paths
-    // drops them, so a file that appears later is still found.
+    // Resolved relative names, so that a name found once costs no look at the disk again.
+    // Misses are not kept: content may be written next to the search paths at any time.
+    // Any change of the search paths, and any file this class writes, removes or renames,
+    // drops them.
     mutable std::unordered_map<std::string, std::string> _resolved;
+    std::string _scratchFolder;
+    bool durable(const std::string& fullPath) const;
     mutable std::string _writablePath;
     ReplaceHook _replaceHook = nullptr;
     ReadHook _readHook = nullptr;

@@ -206,6 +206,7 @@ void Machine::process() {
     if (_deactivating > 0 || _queue.empty()) return;
     std::vector<Event*> snapshot;
     snapshot.swap(_queue);
+    _queue.swap(_spareQueue);
     std::weak_ptr<char> life = _life;
     for (size_t i = 0; i < snapshot.size(); ++i) {
         if (!_current) continue;
@@ -215,10 +216,9 @@ void Machine::process() {
         switchTo(*next);
         if (life.expired()) return;
     }
-    if (_queue.empty() && _queue.capacity() < snapshot.capacity()) {
-        snapshot.clear();
-        _queue.swap(snapshot);
-    }
+    snapshot.clear();
+    if (_queue.empty() && _queue.capacity() < snapshot.capacity()) _queue.swap(snapshot);
+    if (_spareQueue.capacity() < snapshot.capacity()) _spareQueue.swap(snapshot);
 }
 
 void Machine::switchTo(State& next) {

@@ -139,6 +139,9 @@ private:
     std::vector<std::unique_ptr<Event>> _events;
     // A vector whose buffer is handed back after each pass, so a steady frame allocates nothing.
     std::vector<Event*> _queue;
+    // The buffer events raised while the queue is being worked through go to, kept so that
+    // a steady frame does not allocate one.
+    std::vector<Event*> _spareQueue;
     // Non-zero while the old state's deactivation callbacks run: events pushed then wait
     // until the new state is current.
     int _deactivating = 0;

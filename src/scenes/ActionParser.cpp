@@ -381,6 +381,24 @@ std::vector<std::string> splitActionArguments(const std::string& text) {
     return args;
 }
 
+namespace {
+
+// Texts parsed before, by their text after the macros, handed out as clones. Left out: a
+// range ("0.5..1.5") draws its number while it is parsed, and frames of an animation
+// depend on the pictures loaded at the time; failures are parsed (and reported) again.
+std::unordered_map<std::string, ActionPtr>& parsedActions() {
+    static std::unordered_map<std::string, ActionPtr> parsed;
+    return parsed;
+}
+
+bool keepsParsed(const std::string& text) {
+    return text.find("..") == std::string::npos && text.find("Animate") == std::string::npos;
+}
+
+}  // namespace
+
+void clearParsedActions() { parsedActions().clear(); }
+
 IntrusivePtr<bw::Action> load_action(const std::string& source) {
     std::string text;
     text.reserve(source.size());
@@ -388,11 +406,18 @@ IntrusivePtr<bw::Action> load_action(const std::string& source) {
         if (c != ' ' && c != '\n' && c != '\t' && c != '\r') text += c;
     text = macros::parse(text);
 
+    const bool keep = keepsParsed(text);
+    if (keep)
+        if (auto found = parsedActions().find(text); found != parsedActions().end()) return found->second->clone();
     Context ctx;
     ActionPtr action = build(text, ctx);
     if (!ctx.error.empty()) {
         bw::logf("xmlLoader: action [%s]: %s", text.c_str(), ctx.error.c_str());
         reportProblem("unparsable action [" + text + "]: " + ctx.error);
+    } else if (keep && action) {
+        // The kept one is never run: every caller gets a clone of it, this first one too.
+        parsedActions().emplace(text, action);
+        return action->clone();
     }
     return action;
 }

@@ -32,7 +32,10 @@ XmlDoc getDoc(const std::string& path) {
     return doc;
 }
 
-void clearCache() { cache().clear(); }
+void clearCache() {
+    cache().clear();
+    clearParsedActions();
+}
 
 bool isCached(const std::string& path) { return cache().count(path) != 0; }
 

@@ -104,13 +104,26 @@ bool NodeExt::loadXmlEntity(const std::string& tag, const pugi::xml_node& elemen
     return false;
 }
 
-bool NodeExt::runEvent(const std::string& name) {
+bool NodeExt::runEvent(std::string_view name) {
     auto found = events.find(name);
     if (found == events.end()) return false;
-    // The list may be replaced or the owner released while it runs.
+    // The list may be replaced or the owner released while it runs: it runs from a copy.
     IntrusivePtr<bw::Node> keep(as_node_pointer());
-    const EventsList list = found->second;
+    if (!keep) {
+        const EventsList list = found->second;
+        list.execute(this);
+        return true;
+    }
+    // The node is kept alive, so the copy's buffer can come from and go back to the spares.
+    EventsList list;
+    if (!_spareLists.empty()) {
+        list.swap(_spareLists.back());
+        _spareLists.pop_back();
+    }
+    list.assign(found->second.begin(), found->second.end());
     list.execute(this);
+    list.clear();
+    _spareLists.push_back(std::move(list));
     return true;
 }
 

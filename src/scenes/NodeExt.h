@@ -6,6 +6,8 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -49,15 +51,15 @@ public:
     virtual bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element);
 
     // Runs the event list; false (nothing logged) when there is none of that name.
-    bool runEvent(const std::string& name);
+    bool runEvent(std::string_view name);
     // The prototype of a named action, or null.
     IntrusivePtr<bw::Action> getAction(const std::string& name) const;
     bw::Node* getChildByPath(const std::string& path);
     bw::Node* getChildByPath(const std::list<int>& tags);
     ParamCollection& getParamCollection() { return params; }
     const ParamCollection& getParamCollection() const { return params; }
-    bool hasEvent(const std::string& name) const { return events.count(name) != 0; }
-    const std::map<std::string, EventsList>& getEvents() const { return events; }
+    bool hasEvent(std::string_view name) const { return events.find(name) != events.end(); }
+    const std::map<std::string, EventsList, std::less<>>& getEvents() const { return events; }
 
     void loadActions(const pugi::xml_node& element);
     void loadEvents(const pugi::xml_node& element);
@@ -70,11 +72,14 @@ public:
     static NodeExt* findAlive(uint32_t id);
 
 protected:
-    std::map<std::string, EventsList> events;
+    // Transparent, so that a name put together in a buffer needs no string of its own.
+    std::map<std::string, EventsList, std::less<>> events;
     std::map<std::string, IntrusivePtr<bw::Action>> actions;
     std::map<std::string, PropertyLink> propertyLinks;
     ParamCollection params;
 
 private:
     uint32_t _extensionId;
+    // Emptied copies of running lists, reused so that running an event does not allocate.
+    std::vector<EventsList> _spareLists;
 };

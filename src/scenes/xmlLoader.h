@@ -38,7 +38,7 @@ enum PropertyId {
 // document that parsed whole is cached; anything else gives a fresh empty document
 // (logged), so a later call tries the file again.
 XmlDoc getDoc(const std::string& path);
-// Forgets every cached document (tools that switch packages, tests).
+// Forgets every cached document and parsed action text (tools that switch packages, tests).
 void clearCache();
 bool isCached(const std::string& path);
 
@@ -67,6 +67,8 @@ void bookProperty(const std::string& name, int id);
 // --- actions -----------------------------------------------------------------------------
 // Null when the text describes no action (logged, with the reason).
 IntrusivePtr<bw::Action> load_action(const std::string& text);
+// Forgets the action texts parsed so far (clearCache() does it too).
+void clearParsedActions();
 IntrusivePtr<bw::Action> load_action(const pugi::xml_node& element);
 IntrusivePtr<bw::Action> load_action_from_file(const std::string& path);
 

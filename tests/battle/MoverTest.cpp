@@ -193,6 +193,60 @@ TEST(MoverAngle, ExactDiagonalVectorChoosesNothing) {
     EXPECT_EQ(mover.getCurrentAngle(), kUnchanged);
 }
 
+// A mover keeps the facing of its last direction while new ones stay inside the same
+// window; every answer must still be the one a fresh mover (nothing remembered) gives,
+// also right at the window edges and the wrap at 0, for directions of any length, and
+// after its angles or threshold change.
+TEST(MoverAngle, RememberedFacingAnswersAsAFreshMoverWould) {
+    struct Config {
+        std::vector<unsigned> angles;
+        unsigned thresold;
+    };
+    const std::vector<Config> configs{{kFour, 45}, {kFour, 44}, {{350}, 30}, {{90, 0}, 90}, {{0, 45, 90, 135, 180, 225, 270, 315}, 23}};
+    auto fresh = [](const Config& c, unsigned current) {
+        Mover m;
+        m.setAllowAngles(c.angles);
+        m.setAngleThresold(c.thresold);
+        m.setCurrentAngle(current);
+        return m;
+    };
+    for (const Config& c : configs) {
+        Mover kept = fresh(c, kUnchanged);
+        // Slow turns through every edge (steps of a hundredth of a degree and less near
+        // whole degrees), by setDirection and by setLocation with steps of any length.
+        for (int i = 0; i <= 72000; ++i) {
+            const double degrees = i * 0.01 + ((i % 7 == 0) ? 1e-4 : 0.0);
+            const float radians = static_cast<float>(degrees * 3.14159265358979 / 180.0);
+            const bw::Vec2 unit(std::cos(radians), -std::sin(radians));
+            const float length = i % 3 == 0 ? 1e-12f : i % 3 == 1 ? 0.37f : 2.5f;
+            Mover reference = fresh(c, kept.getCurrentAngle());
+            if (i % 2 == 0) {
+                kept.setDirection(unit);
+                reference.setDirection(unit);
+            } else {
+                const bw::Vec2 moved = unit * length;
+                const bw::Vec2 from = kept.getPosition();
+                kept.setLocation(from + moved);
+                const bw::Vec2 d = (kept.getPosition() - from).normalized();
+                if (d != bw::Vec2()) reference.setDirection(d);
+            }
+            ASSERT_EQ(kept.getCurrentAngle(), reference.getCurrentAngle()) << "step " << i << " at " << degrees;
+        }
+    }
+    // A direction well inside a window, then the windows change under it.
+    Mover kept = fresh(configs[0], kUnchanged);
+    kept.setDirection({1, 0.1f});
+    EXPECT_EQ(kept.getCurrentAngle(), 0u);
+    kept.setAllowAngles({90});
+    kept.setDirection({1, 0.1f});
+    EXPECT_EQ(kept.getCurrentAngle(), 0u);  // outside the only window: kept
+    kept.setAllowAngles({0, 90});
+    kept.setAngleThresold(1);
+    kept.setCurrentAngle(kUnchanged);
+    kept.setDirection({1, 0.1f});
+    EXPECT_EQ(kept.getCurrentAngle(), kUnchanged);
+}
+
 TEST(MoverAngle, RandomAngleIsOneOfTheAllowed) {
     bw::gameRandom().seed48(7);
     Mover mover;

@@ -109,6 +109,49 @@ TEST(FileUtils, ContentNamesStayInsideTheSearchPaths) {
     fs::remove_all(dir);
 }
 
+// A name once found is not looked for on disk again until the search paths change or this
+// class writes a file; a name not found is looked for again every time.
+TEST(FileUtils, FoundPathsAreKeptUntilThePathsOrTheFilesChange) {
+    auto dir = tempDir("resolved");
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    std::ofstream(dir / "b" / "x.txt") << "from b";
+    auto& f = FileUtils::instance();
+    auto saved = f.searchPaths();
+    f.setSearchPaths({(dir / "a").string(), (dir / "b").string()});
+    EXPECT_EQ(f.fullPathForFilename("x.txt"), (dir / "b" / "x.txt").string());
+    EXPECT_EQ(f.fullPathForFilename("z.txt"), "");
+    std::ofstream(dir / "a" / "x.txt") << "from a";
+    std::ofstream(dir / "a" / "z.txt") << "late";
+    EXPECT_EQ(f.fullPathForFilename("x.txt"), (dir / "b" / "x.txt").string());  // remembered
+    EXPECT_EQ(f.getStringFromFile("z.txt"), "late");                           // a miss is not
+    EXPECT_TRUE(f.writeFile((dir / "b" / "w.txt").string(), "w"));
+    EXPECT_EQ(f.getStringFromFile("x.txt"), "from a");
+    fs::remove(dir / "a" / "x.txt");
+    f.setSearchPaths({(dir / "a").string(), (dir / "b").string()});
+    EXPECT_EQ(f.getStringFromFile("x.txt"), "from b");
+    f.setSearchPaths(saved);
+    fs::remove_all(dir);
+}
+
+// A scratch folder's files are replaced whole like any other, just not flushed; forgetting
+// another folder leaves the scratch one set.
+TEST(FileUtils, ReplacingInAScratchFolderStillLandsTheWholeFile) {
+    auto dir = tempDir("scratch");
+    auto& f = FileUtils::instance();
+    f.setScratchFolder(dir.string());
+    f.forgetScratchFolder((dir / "other").string());
+    const std::string target = (dir / "save.txt").string();
+    EXPECT_TRUE(f.atomicReplace(target, std::string("old")));
+    EXPECT_TRUE(f.atomicReplace(target, std::string("new")));
+    f.forgetScratchFolder(dir.string());
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "new");
+    EXPECT_FALSE(fs::exists(target + ".tmp"));
+    fs::remove_all(dir);
+}
+
 bool failBeforeRename(const std::string&) { return false; }
 
 TEST(FileUtils, AtomicReplaceKeepsOldFileWhenInterrupted) {

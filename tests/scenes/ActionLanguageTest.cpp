@@ -1,6 +1,7 @@
 // The action language: texts to action structures and durations, ranges, the frame
 // lists of Animate, and texts that must build nothing instead of something broken.
 #include <functional>
+#include <set>
 #include <typeinfo>
 
 #include "SceneTestSupport.h"
@@ -136,6 +137,32 @@ TEST_F(ActionLanguageTest, RangesDrawWithinTheirBounds) {
     }
     float repeated = duration(xmlLoader::load_action("Repeat[DelayTime[1],2..3]"));
     EXPECT_NEAR(repeated, 2, 1e-5f) << "an int range is drawn and truncated";
+}
+
+// A text parsed once is handed out again as a copy: each use has its own action, and one
+// that runs leaves the next copy fresh. Ranges still draw anew on every build, and a macro
+// that changes gives the new text.
+TEST_F(ActionLanguageTest, ATextBuiltAgainIsAFreshCopyOfTheFirst) {
+    const char* text = "Sequence[DelayTime[0.25],MoveBy[0.5,10,0]]";
+    auto first = bw::asTimed(xmlLoader::load_action(text));
+    auto second = bw::asTimed(xmlLoader::load_action(text));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    IntrusivePtr<bw::Node> node = bw::Node::create();
+    first->startWithTarget(node.get());
+    first->step(0.0f);
+    first->step(0.5f);
+    auto third = bw::asTimed(xmlLoader::load_action(text));
+    EXPECT_NEAR(third->getDuration(), 0.75f, 1e-5f);
+    EXPECT_FALSE(third->isDone());
+    EXPECT_NEAR(node->getPositionX(), 5.0f, 1e-3f);  // only the first one moved it
+    std::set<float> drawn;
+    for (int i = 0; i < 20; ++i) drawn.insert(duration(xmlLoader::load_action("DelayTime[0.5..1.5]")));
+    EXPECT_GT(drawn.size(), 1u);
+    setMacro("test_delay", "2");
+    EXPECT_NEAR(duration(xmlLoader::load_action("DelayTime[##test_delay##]")), 2, 1e-5f);
+    setMacro("test_delay", "3");
+    EXPECT_NEAR(duration(xmlLoader::load_action("DelayTime[##test_delay##]")), 3, 1e-5f);
 }
 
 TEST_F(ActionLanguageTest, MacrosAreExpandedAfterSpacesAreRemoved) {

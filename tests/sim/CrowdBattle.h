@@ -51,6 +51,8 @@ public:
         _host = std::make_unique<HeadlessBattleHost>();
         GameBoard& board = _host->board();
         board.setTargetingIndex(setup.index);
+        // However few units: the tests set the index against the walk on small boards too.
+        board.setTargetingIndexFrom(0);
         board.loadLevel(0, GameMode::normal);
         for (int i = 0; i < 20 && !board.isGameStarted(); ++i) _host->update(0.05f);
 

@@ -103,6 +103,29 @@ TEST_F(TargetIndexTest, MovesAndChangesOfSideAreFiledAtOnce) {
     EXPECT_TRUE(index.consistent());
 }
 
+// What a query would cost (its cells, in the sides that hold units) follows every filing,
+// change of side and removal, so the board can choose the walk on a nearly empty map.
+TEST_F(TargetIndexTest, OnlySidesHoldingUnitsCountTowardsTheCellsAQueryVisits) {
+    const bw::Vec2 at(500, 300);
+    EXPECT_EQ(index.cellsToVisit(at, 100, 1), 0u);
+    Unit* creep = add(UnitType::creep, {100, 100});
+    const size_t box = index.cellsToVisit(at, 100, 1);
+    EXPECT_GT(box, 1u);
+    EXPECT_EQ(index.cellsToVisit(at, 100, 2), 0u);   // the creeps' own side left out
+    EXPECT_EQ(index.cellsToVisit(at, 100, TargetIndex::kAllSides), box);
+    Unit* tower = add(UnitType::tower, {900, 500});
+    EXPECT_EQ(index.cellsToVisit(at, 100, TargetIndex::kAllSides), 2 * box);
+    EXPECT_EQ(index.cellsToVisit(at, 1e7f, 1), 10u * 16u);  // the whole 16 x 10 grid
+    EXPECT_EQ(index.cellsToVisit({NAN, 0}, 100, 1), 0u);
+    creep->setType(UnitType::tower);
+    EXPECT_EQ(index.cellsToVisit(at, 100, 1), 0u);
+    EXPECT_TRUE(index.erase(tower));
+    EXPECT_EQ(index.cellsToVisit(at, 100, 2), box);
+    EXPECT_TRUE(index.consistent());
+    index.clear();
+    EXPECT_EQ(index.cellsToVisit(at, 100, TargetIndex::kAllSides), 0u);
+}
+
 TEST_F(TargetIndexTest, ErasedUnitsAreNoLongerWatched) {
     Unit* creep = add(UnitType::creep, {100, 100});
     EXPECT_TRUE(index.erase(creep));
@@ -280,6 +303,39 @@ TEST(CrowdedBattle, SwitchingTheIndexMidBattleChangesNothing) {
         steady = battle.traceHash();
     }
     EXPECT_EQ(switched, steady);
+}
+
+// Below its size the board lets the index go and walks; from it on, every unit is filed
+// again. Going back and forth in the middle of a battle plays it as the walk does.
+TEST(CrowdedBattle, TheIndexIsKeptOnlyFromItsSizeOnAndPlaysAsTheWalk) {
+    bw::LogCapture quiet;
+    CrowdSetup setup;
+    setup.creeps = 200;
+    uint64_t sized = 0, walked = 0;
+    {
+        CrowdBattle battle(setup);
+        GameBoard& board = battle.board();
+        for (int f = 0; f < 600; ++f) {
+            if (f % 100 == 0) {
+                const bool small = f % 200 == 0;
+                board.setTargetingIndexFrom(small ? 2 * board.units().size() + 1 : board.units().size());
+                EXPECT_EQ(board.targetIndex().size(), small ? 0u : board.units().size()) << "frame " << f;
+                // Half the size again before a filed index is let go.
+                if (!small) board.setTargetingIndexFrom(2 * board.units().size());
+                EXPECT_EQ(board.targetIndex().size(), small ? 0u : board.units().size()) << "frame " << f;
+            }
+            battle.frame();
+        }
+        EXPECT_TRUE(board.targetIndex().consistent());
+        sized = battle.traceHash();
+    }
+    {
+        setup.index = false;
+        CrowdBattle battle(setup);
+        for (int f = 0; f < 600; ++f) battle.frame();
+        walked = battle.traceHash();
+    }
+    EXPECT_EQ(sized, walked);
 }
 
 }  // namespace

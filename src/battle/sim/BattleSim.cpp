@@ -1,5 +1,6 @@
 #include "battle/sim/BattleSim.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,16 +28,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A save folder of its own for a run without --save-dir, removed when the run ends.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A save folder of its own for a run without --save-dir, removed when the run ends; what
+// is written there is thrown away, so it is not flushed to disk.
 class ScratchFolder {
 public:
     ScratchFolder() {
         std::string pattern = (fs::temp_directory_path() / "bulwarkia-sim-XXXXXX").string();
         if (const char* made = mkdtemp(pattern.data())) _path = std::string(made) + "/";
+        if (!_path.empty()) bw::FileUtils::instance().setScratchFolder(_path);
     }
     ~ScratchFolder() {
         std::error_code ec;
         if (!_path.empty()) fs::remove_all(_path, ec);
+        bw::FileUtils::instance().forgetScratchFolder(_path);
     }
     const std::string& path() const { return _path; }
 
@@ -108,6 +118,7 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
     result.level = options.level;
     result.mode = options.mode;
     const auto started = std::chrono::steady_clock::now();
+    const double cpuStarted = threadCpuSeconds();
     bw::gameRandom().seed48(options.seed);
     {
         HeadlessBattleHost host;
@@ -178,6 +189,7 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         }
         extras.finish(result.simSeconds, result);
     }
+    result.cpuSeconds = threadCpuSeconds() - cpuStarted;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
 }

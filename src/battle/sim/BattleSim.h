@@ -90,6 +90,7 @@ struct SimResult {
     double simSeconds = 0;
     long long frames = 0;
     double wallSeconds = 0;
+    double cpuSeconds = 0;  // processor time of the playing thread
     std::vector<SimRefusal> refused;
     SimHero hero;
     std::string player;  // "script", "autopilot" or "none"

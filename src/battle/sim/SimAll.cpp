@@ -10,22 +10,26 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/LevelLoader.h"
+#include "engine/FileUtils.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The campaign's own save folder when none is given, removed afterwards.
+// The campaign's own save folder when none is given, removed afterwards (and so not
+// flushed to disk).
 class CampaignSave {
 public:
     explicit CampaignSave(const std::string& given) : _path(given) {
         if (!_path.empty()) return;
         std::string pattern = (fs::temp_directory_path() / "bulwarkia-campaign-XXXXXX").string();
         if (const char* made = mkdtemp(pattern.data())) _path = _scratch = std::string(made) + "/";
+        if (!_scratch.empty()) bw::FileUtils::instance().setScratchFolder(_scratch);
     }
     ~CampaignSave() {
         std::error_code ec;
         if (!_scratch.empty()) fs::remove_all(_scratch, ec);
+        bw::FileUtils::instance().forgetScratchFolder(_scratch);
     }
     const std::string& path() const { return _path; }
 
