@@ -55,8 +55,21 @@ TEST_F(MapScenery, EveryShippedLevelKeepsItsRoadsAndTowerPlacesClear) {
             }
             EXPECT_TRUE(piece.x >= 0 && piece.y >= 0 && piece.x <= level.mapSize.width &&
                         piece.y <= level.mapSize.height);
+            for (const art::SceneryPiece& marker : pieces) {
+                if (marker.kind != "entrance" && marker.kind != "keep") continue;
+                for (float up : {0.0f, marker.crown})
+                    for (float own : {0.0f, piece.crown})
+                        EXPECT_GE(bw::Vec2(marker.x, marker.y + up).distance({piece.x, piece.y + own}),
+                                  marker.radius + piece.radius)
+                            << piece.kind << " at " << piece.x << "," << piece.y << " stands in the " << marker.kind;
+            }
         }
         // One marker per road end; roads that share an end share it.
+        for (const art::SceneryPiece& piece : pieces) {
+            if (piece.kind == "entrance" || piece.kind == "keep") {
+                EXPECT_LE(piece.y + 48 + 2 * piece.crown, level.mapSize.height) << piece.kind << " under the battle's bar";
+            }
+        }
         EXPECT_TRUE(entrances >= 1 && entrances <= roads) << entrances << " entrances for " << roads << " roads";
         EXPECT_TRUE(keeps >= 1 && keeps <= roads) << keeps << " keeps for " << roads << " roads";
         EXPECT_GT(scattered, 10u) << "a map with hardly any scenery";

@@ -33,10 +33,11 @@ float laneDistance(const bw::Vec2& p, const RouteLane& lane) {
 }
 
 // A road's end pulled inside the picture, so its marker is seen even when creeps come
-// from beyond the border.
-bw::Vec2 insideMap(const bw::Vec2& p, const bw::Size& size, float margin) {
-    return {std::clamp(p.x, margin, std::max(margin, size.width - margin)),
-            std::clamp(p.y, margin, std::max(margin, size.height - margin))};
+// from beyond the border; at the top the battle's bar covers the first 48 pixels, so a
+// marker's foot stays its height below that.
+bw::Vec2 insideMap(const bw::Vec2& p, const bw::Size& size, float margin, float height) {
+    const float top = std::max(margin, size.height - 48 - height);
+    return {std::clamp(p.x, margin, std::max(margin, size.width - margin)), std::clamp(p.y, margin, top)};
 }
 
 struct Kind {
@@ -51,10 +52,18 @@ constexpr Kind kScattered[] = {{"tree1", 16, 34, 0.3f}, {"tree2", 14, 30, 0.22f}
                                {"rock2", 7, 0, 0.12f}, {"bush", 8, 0, 0.2f}};
 
 // Roads sharing an end share its marker.
-void addMarker(std::vector<SceneryPiece>& markers, const char* kind, const bw::Vec2& at, float radius) {
+void addMarker(std::vector<SceneryPiece>& markers, const char* kind, const bw::Vec2& at, float radius, float crown) {
     for (const SceneryPiece& m : markers)
         if (m.kind == kind && bw::Vec2(m.x, m.y).distance(at) < radius) return;
-    markers.push_back({kind, at.x, at.y, radius, 0});
+    markers.push_back({kind, at.x, at.y, radius, crown});
+}
+
+// Whether two pieces stand clear of each other, foot and crown.
+bool apart(const SceneryPiece& a, const bw::Vec2& foot, const bw::Vec2& crown, float radius) {
+    const bw::Vec2 aFoot(a.x, a.y), aCrown(a.x, a.y + a.crown);
+    const float need = a.radius + radius;
+    return aFoot.distance(foot) >= need && aFoot.distance(crown) >= need && aCrown.distance(foot) >= need &&
+           aCrown.distance(crown) >= need;
 }
 
 }  // namespace
@@ -71,10 +80,11 @@ std::vector<SceneryPiece> placeScenery(const LevelData& level, int seed) {
     std::vector<SceneryPiece> markers, scattered;
     for (const TripleRoute& route : level.creepsRoutes) {
         if (route.type == UnitLayer::sky || route.main.empty()) continue;
-        const bw::Vec2 start = insideMap(route.main.front().position, level.mapSize, 30);
-        const bw::Vec2 end = insideMap(route.main.back().position, level.mapSize, 40);
-        addMarker(markers, "entrance", start, 30);
-        addMarker(markers, "keep", end, 40);
+        // Sizes of the pieces' pictures: entrance 64 x 56, keep 84 x 96.
+        const bw::Vec2 start = insideMap(route.main.front().position, level.mapSize, 34, 56);
+        const bw::Vec2 end = insideMap(route.main.back().position, level.mapSize, 44, 96);
+        addMarker(markers, "entrance", start, 32, 28);
+        addMarker(markers, "keep", end, 44, 48);
     }
 
     // One candidate per cell of a jittered grid; the hash decides whether it holds a piece
@@ -107,8 +117,7 @@ std::vector<SceneryPiece> placeScenery(const LevelData& level, int seed) {
             for (const TowerPlaseDef& place : level.towerPlaces)
                 clear = clear && place.position.distance({x, y}) >= kPlaceClearance + kind->radius &&
                         place.position.distance(crown) >= kPlaceClearance + kind->radius;
-            for (const SceneryPiece& m : markers)
-                clear = clear && bw::Vec2(m.x, m.y).distance({x, y}) >= m.radius + kind->radius;
+            for (const SceneryPiece& m : markers) clear = clear && apart(m, {x, y}, crown, kind->radius);
             if (clear) scattered.push_back({kind->name, x, y, kind->radius, kind->crown});
         }
     }

@@ -14,7 +14,7 @@ struct SceneryPiece {
     std::string kind;  // the SVG's name under assets/art/map/ ("tree1", "keep", …)
     float x = 0, y = 0;  // the piece's foot, in the game's coordinates (y up)
     float radius = 0;    // the ground it covers around the foot
-    float crown = 0;     // a tree's crown centre this far above the foot, as wide as `radius`
+    float crown = 0;     // the picture's upper part centred this far above the foot, as wide as `radius`
 };
 
 // Clearances the placement keeps, in design pixels.
