@@ -1,8 +1,10 @@
 // Draws each level's map picture from its level file: terrain, the earth routes as roads,
-// the sky routes as faint flight marks, and the tower places. Run at build time so the
+// the sky routes as faint flight marks, the tower places, and with --art the scenery drawn
+// from the SVG pieces in ART/map/ (an entrance and a keep at each road's ends, trees, rocks
+// and bushes on the grass; placed by app/art/MapScenery.h). Run at build time so the
 // picture always matches the level.
 //
-//   bulwarkia-mapgen --package DIR --out DIR [--level N]
+//   bulwarkia-mapgen --package DIR --out DIR [--art DIR] [--level N]
 //
 // Writes OUT/images/maps/map<N+1>.jpg for every level file ini/maps/map<N>.xml found.
 #include <algorithm>
@@ -11,12 +13,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/art/MapScenery.h"
 #include "battle/LevelLoader.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageWriter.h"
+#include "engine/PngImage.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +74,62 @@ float laneDistance(const bw::Vec2& p, const RouteLane& lane) {
     return best;
 }
 
-bool drawLevel(int index, const std::string& outDir) {
+struct PiecePicture {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+};
+
+using PiecePictures = std::map<std::string, PiecePicture>;
+
+// Renders every scenery piece once with the same renderer as the art pipeline. False with
+// a log line naming the piece when one cannot be drawn: a map without its keep is wrong.
+bool renderPieces(const std::string& artDir, const std::string& outDir, PiecePictures& pieces) {
+    const fs::path work = fs::path(outDir) / ".map-work";
+    if (work.string().find('\'') != std::string::npos || artDir.find('\'') != std::string::npos) {
+        std::fprintf(stderr, "mapgen: a folder's name has a quote [%s]\n", work.string().c_str());
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(work, ec);
+    bool ok = true;
+    for (const char* name : {"entrance", "keep", "tree1", "tree2", "rock1", "rock2", "bush"}) {
+        const fs::path svg = fs::path(artDir) / "map" / (std::string(name) + ".svg");
+        const fs::path png = work / (std::string(name) + ".png");
+        const std::string command = "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "'";
+        std::vector<uint8_t> bytes;
+        PiecePicture& piece = pieces[name];
+        if (std::system(command.c_str()) != 0 ||
+            bw::FileUtils::instance().readFile(png.string(), bytes, 4u << 20) != 0 ||
+            !bw::decodePng(bytes.data(), bytes.size(), 512, piece.rgba,
+                           piece.width, piece.height)) {
+            std::fprintf(stderr, "mapgen: cannot render the scenery piece [%s]\n", svg.string().c_str());
+            ok = false;
+        }
+    }
+    fs::remove_all(work, ec);
+    return ok;
+}
+
+// Lays a piece over the picture with its foot (bottom centre) at the game point (x, y).
+void stamp(std::vector<uint8_t>& pixels, int w, int h, const PiecePicture& piece, float x, float y) {
+    const int left = static_cast<int>(std::lround(x)) - piece.width / 2;
+    const int top = (h - 1 - static_cast<int>(std::lround(y))) - piece.height + 1;
+    for (int row = 0; row < piece.height; ++row) {
+        const int py = top + row;
+        if (py < 0 || py >= h) continue;
+        for (int column = 0; column < piece.width; ++column) {
+            const int px = left + column;
+            if (px < 0 || px >= w) continue;
+            const uint8_t* src = &piece.rgba[(static_cast<size_t>(row) * piece.width + column) * 4];
+            const int a = src[3];
+            if (a == 0) continue;
+            uint8_t* dst = &pixels[(static_cast<size_t>(py) * w + px) * 3];
+            for (int k = 0; k < 3; ++k) dst[k] = static_cast<uint8_t>((src[k] * a + dst[k] * (255 - a) + 127) / 255);
+        }
+    }
+}
+
+bool drawLevel(int index, const std::string& outDir, const PiecePictures& pieces) {
     LevelData level = LevelLoader::load(index, GameMode::normal);
     if (!level.root) return false;
     // The game plays such a level at the design size, but a picture of the wrong size
@@ -124,6 +184,13 @@ bool drawLevel(int index, const std::string& outDir) {
             out[2] = static_cast<uint8_t>(std::clamp(c.b, 0.0f, 255.0f));
         }
     }
+    size_t scenery = 0;
+    if (!pieces.empty()) {
+        for (const art::SceneryPiece& piece : art::placeScenery(level, index * 131 + 17)) {
+            stamp(pixels, w, h, pieces.at(piece.kind), piece.x, piece.y);
+            ++scenery;
+        }
+    }
     fs::path dir = fs::path(outDir) / "images" / "maps";
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -132,31 +199,34 @@ bool drawLevel(int index, const std::string& outDir) {
         std::fprintf(stderr, "mapgen: cannot write [%s]\n", file.c_str());
         return false;
     }
-    std::printf("mapgen: %s (%dx%d, %zu routes, %zu tower places)\n", file.c_str(), w, h,
-                level.creepsRoutes.size(), level.towerPlaces.size());
+    std::printf("mapgen: %s (%dx%d, %zu routes, %zu tower places, %zu scenery pieces)\n", file.c_str(), w, h,
+                level.creepsRoutes.size(), level.towerPlaces.size(), scenery);
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string package, out;
+    std::string package, out, artDir;
     int only = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--package" && i + 1 < argc) package = argv[++i];
         else if (a == "--out" && i + 1 < argc) out = argv[++i];
+        else if (a == "--art" && i + 1 < argc) artDir = argv[++i];
         else if (a == "--level" && i + 1 < argc) only = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: bulwarkia-mapgen --package DIR --out DIR [--level N]\n");
+            std::fprintf(stderr, "usage: bulwarkia-mapgen --package DIR --out DIR [--art DIR] [--level N]\n");
             return 2;
         }
     }
     if (package.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: bulwarkia-mapgen --package DIR --out DIR [--level N]\n");
+        std::fprintf(stderr, "usage: bulwarkia-mapgen --package DIR --out DIR [--art DIR] [--level N]\n");
         return 2;
     }
     bw::FileUtils::instance().setSearchPaths({package});
+    PiecePictures pieces;
+    if (!artDir.empty() && !renderPieces(artDir, out, pieces)) return 1;
     int drawn = 0, failed = 0;
     for (int i = 0; i < 1000; ++i) {
         if (only >= 0 && i != only) continue;
@@ -168,7 +238,7 @@ int main(int argc, char** argv) {
             }
             break;
         }
-        if (drawLevel(i, out)) ++drawn; else ++failed;
+        if (drawLevel(i, out, pieces)) ++drawn; else ++failed;
     }
     std::printf("mapgen: %d map pictures drawn, %d failed\n", drawn, failed);
     return failed ? 1 : 0;

@@ -4,7 +4,7 @@
 // behaviour machine, walks with a mover, carries a combat record, holds its targets,
 // shoots (directly or through projectiles), takes damage, counts its kills and dies.
 // What it shows is written in its description as named event lists ("on_move",
-// "on_shoot", "on_die", ...); what it asks of the battle goes through UnitHost.
+// "on_shoot", "on_damage", "on_die", ...); what it asks of the battle goes through UnitHost.
 #include <cstdint>
 #include <functional>
 #include <map>

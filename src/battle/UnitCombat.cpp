@@ -39,6 +39,9 @@ void Unit::applyDamage(Unit* attacker, float rate) {
     const float damage = _effect.computeDamage(attacker->getEffect()) * rate;
     setCurrentHealth(_currentHealth - damage);
     if (damage != 0) on_damage(damage);
+    // A hit the unit survives shows on its description's skin (a flash); burning and other
+    // timed damage would restart it every frame, so only hits tell.
+    if (damage > 0 && _currentHealth > 0) runEvent("on_damage");
 }
 
 void Unit::applyDamageToTarget(Unit* target) {

@@ -62,7 +62,7 @@ void Sprite::setTexture(Texture* texture) {
 void Sprite::setTextureRect(const Rect& rect, bool rotated) {
     Texture* t = getTexture();
     _frame = SpriteFrame::create(t, rect, rotated);
-    setContentSize(rect.size);
+    setContentSize(_frame->getDesignSize());
 }
 
 const Rect& Sprite::getTextureRect() const {
@@ -73,7 +73,7 @@ const Rect& Sprite::getTextureRect() const {
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     _frame = frame;
-    setContentSize(frame->getOriginalSize());
+    setContentSize(frame->getDesignSize());
 }
 
 bool Sprite::setSpriteFrame(const std::string& name) {
@@ -91,9 +91,11 @@ bool Sprite::getQuad(SpriteQuad& out) const {
     Vec2 off = _frame->getOffset();
     if (_flipX) off.x = -off.x;
     if (_flipY) off.y = -off.y;
-    float x0 = (orig.width - r.size.width) / 2 + off.x;
-    float y0 = (orig.height - r.size.height) / 2 + off.y;
-    float x1 = x0 + r.size.width, y1 = y0 + r.size.height;
+    // Corners in design units: a 2x frame covers the same ground as its 1x twin.
+    const float k = 1.0f / _frame->getContentScale();
+    float x0 = ((orig.width - r.size.width) / 2 + off.x) * k;
+    float y0 = ((orig.height - r.size.height) / 2 + off.y) * k;
+    float x1 = x0 + r.size.width * k, y1 = y0 + r.size.height * k;
     out.pos[BL] = {x0, y0};
     out.pos[BR] = {x1, y0};
     out.pos[TL] = {x0, y1};

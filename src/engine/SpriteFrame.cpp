@@ -19,6 +19,11 @@ IntrusivePtr<SpriteFrame> SpriteFrame::createWithTexture(Texture* texture) {
     return create(texture, Rect(0, 0, s.width, s.height));
 }
 
+Size SpriteFrame::getDesignSize() const {
+    const float scale = getContentScale();
+    return Size(_originalSize.width / scale, _originalSize.height / scale);
+}
+
 Rect SpriteFrame::getTextureRegion() const {
     if (!_rotated) return _rect;
     return Rect(_rect.origin.x, _rect.origin.y, _rect.size.height, _rect.size.width);

@@ -29,6 +29,11 @@ public:
     // The region occupied in the texture (turned size when rotated).
     Rect getTextureRegion() const;
 
+    // The texture's pixels per design unit; the sizes below are in design units, the ones
+    // above in texture pixels.
+    float getContentScale() const { return _texture ? _texture->getContentScale() : 1.0f; }
+    Size getDesignSize() const;
+
     SpriteFrame() = default;
 
 private:

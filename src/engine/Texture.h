@@ -40,6 +40,10 @@ public:
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
+    // Pixels per design unit: 2 for a picture drawn at twice the design size, whose frames
+    // then show at the size of their 1x twins.
+    float getContentScale() const { return _contentScale; }
+    void setContentScale(float scale) { _contentScale = scale > 0 ? scale : 1.0f; }
     // The cache key: the resolved file path, or the generator's key.
     const std::string& getPath() const { return _path; }
     bool isGenerated() const { return static_cast<bool>(_source); }
@@ -57,6 +61,7 @@ public:
 private:
     std::string _path;
     int _width = 0, _height = 0;
+    float _contentScale = 1.0f;
     PixelSource _source;
     std::vector<uint8_t> _pixels;
     bool _decoded = false;

@@ -4,8 +4,17 @@
 // by level. Absent (a package without built art) it registers nothing and says so.
 #include <string>
 
-// True when the atlas was found in the search paths and registered.
-bool loadCommonAtlases();
+#include "engine/Geometry.h"
+
+// The picture scale for a window: 2 when its frame is more than 1.5 times the design size
+// (the factor the director scales the design by, the smaller of the two sides), else 1.
+int pictureScaleForFrame(const bw::Size& frame, const bw::Size& design);
+
+// True when the atlas was found in the search paths and registered. At `scale` 2 the build's
+// 2x atlas is taken when there is one (its frames keep their design sizes), else the 1x one.
+bool loadCommonAtlases(int scale = 1);
 
 constexpr const char* kCommonAtlasPath = "images/images.plist";
+constexpr const char* kCommonAtlas2xPath = "2x/images/images.plist";
+constexpr const char* kCommonAtlas2xTexture = "2x/images/images.png";
 constexpr const char* kCommonAtlasName = "images";

@@ -54,6 +54,25 @@ TEST_F(UnitDeath, TheDeathSequenceRunsItsEventsOnceAndHandsTheUnitToTheBattle) {
     EXPECT_EQ(host.deaths.size(), 1u);
 }
 
+// "on_damage" tells a hit the unit survives: not a harmless one, not the killing blow.
+TEST_F(UnitDeath, OnlyAHitTheUnitSurvivesRunsOnDamage) {
+    auto unit = unitFrom("<unit name=\"grunt\" unittype=\"creep\" health=\"50\">" +
+                             recordingEvents({"on_damage"}) + "</unit>",
+                         "grunt.xml");
+    auto harmless = unitFrom("<unit name=\"gun\" unittype=\"tower\"/>", "gun.xml");
+    auto hitter = unitFrom("<unit name=\"bow\" unittype=\"tower\"><effects><positive damage=\"20\"/></effects></unit>",
+                           "bow.xml");
+    unit->applyDamage(harmless.get(), 1.0f);
+    EXPECT_TRUE(takeJournal().empty());
+    unit->applyDamage(hitter.get(), 1.0f);
+    unit->applyDamage(hitter.get(), 1.0f);
+    EXPECT_FLOAT_EQ(unit->getCurrentHealth(), 10);
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"on_damage", "on_damage"}));
+    unit->applyDamage(hitter.get(), 1.0f);  // the killing blow: the death shows instead
+    EXPECT_LE(unit->getCurrentHealth(), 0);
+    EXPECT_TRUE(takeJournal().empty());
+}
+
 TEST_F(UnitDeath, DeathStartedWithHealthLeftSetsItToZero) {
     auto unit = walker("grunt", 0);
     EXPECT_FLOAT_EQ(unit->getCurrentHealth(), 50);

@@ -29,7 +29,8 @@ bool bootGame(const GameOptions& options) {
     if (!options.generated.empty()) paths.push_back(options.generated);
     bw::FileUtils::instance().setSearchPaths(paths);
     resetBattleServices();
-    loadCommonAtlases();
+    const auto& director = bw::Director::instance();
+    loadCommonAtlases(pictureScaleForFrame(director.getFrameSize(), director.getDesignResolutionSize()));
     // After the save is open: the saved choice wins over the device's language. A table
     // read earlier in the process may come from another package.
     Language::reloadShared();
