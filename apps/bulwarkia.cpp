@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
         }
         bw::log("bulwarkia: the window could not be opened; playing headless instead");
     }
+#else
+    // A build without the window plays headless whatever the window options say.
+    (void)headless, (void)seconds, (void)mode;
 #endif
     return runHeadless(package, level >= 0 ? level : 0);
 }

@@ -39,7 +39,10 @@ TEST_P(EachKind, PutsItsNodesOnTheField) {
     GetParam().expect(nodes, *shooter, *target);
     // A frame later every effect still shows: none leaves before its time.
     frames(0.05f);
-    for (const auto& node : nodes) EXPECT_EQ(node->getParent(), field.get()) << typeid(*node).name();
+    for (const auto& node : nodes) {
+        const bw::Node& shown = *node;
+        EXPECT_EQ(node->getParent(), field.get()) << typeid(shown).name();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

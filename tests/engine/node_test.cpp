@@ -22,7 +22,8 @@ TEST(Ref, StartsWithOneReferenceAndUniqueIds) {
     EXPECT_NE(a->id(), b->id());
     IntrusivePtr<Node> copy = a;
     EXPECT_EQ(a->referenceCount(), 2u);
-    copy = copy;  // self-assignment keeps the reference
+    IntrusivePtr<Node>& same = copy;
+    copy = same;  // self-assignment keeps the reference
     EXPECT_EQ(a->referenceCount(), 2u);
 }
 
