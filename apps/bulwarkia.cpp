@@ -3,7 +3,6 @@
 // battle went and draws its timeline picture.
 //   bulwarkia [--package DIR] [--headless] [--level N [--mode hard] [--demo SCRIPT]] [--seconds N] [--screenshot FILE.bmp]
 // --demo plays a simulator script's orders in the window (with --level).
-#include "engine/FileUtils.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "engine/Log.h"
 
 #ifdef BW_HAVE_SDL
+#include "app/ContentPaths.h"
 #include "engine_sdl/SdlWindow.h"
 #endif
 
@@ -57,11 +57,7 @@ int runHeadless(const std::string& package, int level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Content named by absolute path stays inside the package, the build's pictures and the save.
-    bw::FileUtils::instance().containAbsoluteNames(true);
-#ifdef BW_GENERATED_DIR
-    bw::FileUtils::instance().addTrustedFolder(BW_GENERATED_DIR);
-#endif
+    containContentPaths();
     std::string package = BW_PACKAGE_DIR;
     bool headless = false;
     float seconds = 0;

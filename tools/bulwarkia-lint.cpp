@@ -4,12 +4,12 @@
 // PATHs are relative to the package ("ini/dialogs/restart_app.xml"). Exit status: 0 when
 // nothing is wrong, 1 when something is, 2 for a wrong command line or a PACKAGE_DIR that
 // is no package (a folder without "ini/" and "dat/").
-#include "engine/FileUtils.h"
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/ContentPaths.h"
 #include "app/lint/Checker.h"
 #include "engine/Log.h"
 
@@ -35,11 +35,7 @@ bool splitPair(const std::string& text, std::string& a, std::string& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Content named by absolute path stays inside the package, the build's pictures and the save.
-    bw::FileUtils::instance().containAbsoluteNames(true);
-#ifdef BW_GENERATED_DIR
-    bw::FileUtils::instance().addTrustedFolder(BW_GENERATED_DIR);
-#endif
+    containContentPaths();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string root;
     std::vector<std::string> files;

@@ -9,20 +9,16 @@
 // the package, as the game does, so they are not reported missing.
 // Exit status: 0 when the simulation ran, 2 for bad arguments or a level that cannot be
 // loaded, 3 when the outcome could not be recorded in the save folder.
-#include "engine/FileUtils.h"
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/ContentPaths.h"
 #include "battle/sim/BattleSim.h"
 
 int main(int argc, char** argv) {
-    // Content named by absolute path stays inside the package, the build's pictures and the save.
-    bw::FileUtils::instance().containAbsoluteNames(true);
-#ifdef BW_GENERATED_DIR
-    bw::FileUtils::instance().addTrustedFolder(BW_GENERATED_DIR);
-#endif
+    containContentPaths();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string drawnPictures;
 #ifdef BW_GENERATED_DIR

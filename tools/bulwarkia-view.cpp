@@ -32,6 +32,7 @@
 #include "scenes/SmartScene.h"
 #include "scenes/xmlLoader.h"
 #ifdef BW_HAVE_SDL
+#include "app/ContentPaths.h"
 #include "engine_sdl/SdlWindow.h"
 #endif
 
@@ -224,11 +225,7 @@ bool tap(bw::Node* root, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Content named by absolute path stays inside the package, the build's pictures and the save.
-    bw::FileUtils::instance().containAbsoluteNames(true);
-#ifdef BW_GENERATED_DIR
-    bw::FileUtils::instance().addTrustedFolder(BW_GENERATED_DIR);
-#endif
+    containContentPaths();
     Options o;
     if (!parse(std::vector<std::string>(argv + 1, argv + argc), o)) return usage();
     if (!std::filesystem::is_directory(o.package)) {
