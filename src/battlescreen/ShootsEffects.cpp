@@ -50,6 +50,13 @@ std::vector<IntrusivePtr<bw::Node>> ShootsEffectsCreate(Unit* source, Unit* targ
     auto add = [&nodes](bw::Node* node) {
         if (node) nodes.emplace_back(node);
     };
+    // Any kind may also show its shot travelling; a flash then waits for the shot to land.
+    const std::string flight = params.get("flight");
+    const bool flies = !flight.empty() && source && target;
+    if (flies)
+        add(ShootsEffectsFlight::create(source, target, strToPoint(params.get("flight_offset")), flight,
+                                        type == "bullet")
+                .get());
     if (type == "ice") {
         for (const IntrusivePtr<ShootsEffectsIce>& shard : ShootsEffectsIce::createAround(source)) add(shard.get());
         return nodes;
@@ -60,7 +67,7 @@ std::vector<IntrusivePtr<bw::Node>> ShootsEffectsCreate(Unit* source, Unit* targ
     }
     if (!target) return nodes;
     if (type == "bullet") {
-        add(ShootsEffectsBullet::create(target->getPosition(), target->getLocalZOrder() + 1).get());
+        if (!flies) add(ShootsEffectsBullet::create(target->getPosition(), target->getLocalZOrder() + 1).get());
     } else if (type == "fire") {
         add(ShootsEffectsFire::create(target).get());
     } else if (!source) {

@@ -9,6 +9,10 @@
 //   wildfire  offset, duration   a fire trail from the shooter to the target's "head"
 //   fire                         flames on the target, unless it already burns
 //   ice                          ice shards around the shooter, or longer-lived ones
+// Any type also takes
+//   flight    a picture's frame name (say "gamescene/units/bullets/arrow.png") flown from
+//             the shooter, offset by flight_offset, to the target; a bullet's flash then
+//             shows where it lands instead of at once
 // Effects carry no game logic and remove themselves (see ShootsEffectsKinds.h).
 //
 // The battle layer shows a hit through its createEffect:

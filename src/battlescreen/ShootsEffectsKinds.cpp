@@ -43,6 +43,41 @@ void ShootsEffectsBullet::tick(float dt) {
     setOpacity(static_cast<uint8_t>(255 * std::min(1.0f, _left / kLifetime)));
 }
 
+// ---- flight ------------------------------------------------------------------------------------
+
+IntrusivePtr<ShootsEffectsFlight> ShootsEffectsFlight::create(Unit* source, Unit* target, const bw::Vec2& startOffset,
+                                                             const std::string& frameName, bool flashOnArrival) {
+    IntrusivePtr<ShootsEffectsFlight> effect = make_intrusive<ShootsEffectsFlight>();
+    effect->_target = target;
+    effect->_from = source->getPosition() + startOffset;
+    effect->_to = target->getPosition();
+    effect->_flash = flashOnArrival;
+    effect->_duration = std::clamp(lengthOf(effect->_to - effect->_from) / kSpeed, kShortest, kLongest);
+    // A missing picture is logged once; the shot then only carries its flash.
+    if (IntrusivePtr<bw::SpriteFrame> frame = shootsEffectFrame(frameName))
+        if (IntrusivePtr<bw::Sprite> picture = bw::Sprite::createWithSpriteFrame(frame.get()))
+            effect->addChild(picture.get());
+    effect->setLocalZOrder(std::max(source->getLocalZOrder(), target->getLocalZOrder()) + 1);
+    effect->place();
+    effect->startTicking();
+    return effect;
+}
+
+void ShootsEffectsFlight::place() {
+    const float t = std::min(1.0f, _elapsed / _duration);
+    setPosition(_from + (_to - _from) * t);
+    if (lengthOf(_to - _from) > 0.5f) setRotation(angleOf(_to - _from));
+}
+
+void ShootsEffectsFlight::tick(float dt) {
+    if (!hasLeft(_target)) _to = _target->getPosition();
+    _elapsed += dt;
+    if (_elapsed < _duration) return place();
+    if (_flash && getParent())
+        getParent()->addChild(ShootsEffectsBullet::create(_to, getLocalZOrder()).get(), getLocalZOrder());
+    finish();
+}
+
 // ---- beams ------------------------------------------------------------------------------------
 
 void ShootEffectBeam::setUp(Unit* source, Unit* target, const bw::Vec2& startOffset, float lifetime) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "battlescreen/ShootsEffectNode.h"
@@ -21,6 +22,29 @@ protected:
 
 private:
     float _left = kLifetime;
+};
+
+// A display-only shot: a picture flying from the shooter (plus an offset) to the target
+// over a short time, turned along its path (pictures point along +x), gone on arrival.
+// The hit itself is instant on the board; this only shows it travel. It follows the
+// target while it stays on the board and keeps its last point once it leaves. With a
+// flash it leaves one at the point it reaches.
+class ShootsEffectsFlight : public ShootsEffectNode {
+public:
+    static constexpr float kSpeed = 700.0f;  // design pixels per second
+    static constexpr float kShortest = 0.05f, kLongest = 0.3f;
+    static IntrusivePtr<ShootsEffectsFlight> create(Unit* source, Unit* target, const bw::Vec2& startOffset,
+                                                   const std::string& frameName, bool flashOnArrival);
+    float duration() const { return _duration; }
+
+protected:
+    void tick(float dt) override;
+
+private:
+    void place();
+    bw::Vec2 _from, _to;
+    float _duration = 0, _elapsed = 0;
+    bool _flash = false;
 };
 
 // A straight beam from a point beside the shooter to the target; it follows both ends and

@@ -97,6 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
                      }
                      EXPECT_EQ(ShootsEffectsIce::s_shooters[shooter.id()].size(), nodes.size());
                  }},
+        KindCase{"type:bullet,flight:gamescene/units/bullets/arrow.png",
+                 [](const auto& nodes, Unit&, Unit&) {
+                     // The flash waits for the shot to land.
+                     ASSERT_EQ(nodes.size(), 1u);
+                     EXPECT_EQ(countOf<ShootsEffectsFlight>(nodes), 1);
+                 }},
+        KindCase{"type:ice,flight:gamescene/units/bullets/iceshard.png",
+                 [](const auto& nodes, Unit&, Unit&) {
+                     EXPECT_EQ(countOf<ShootsEffectsFlight>(nodes), 1);
+                     EXPECT_EQ(countOf<ShootsEffectsIce>(nodes) + 1, static_cast<int>(nodes.size()));
+                 }},
         KindCase{"hit_arrow", [](const auto& nodes, Unit&, Unit&) { EXPECT_TRUE(nodes.empty()); }},
         KindCase{"type:glow", [](const auto& nodes, Unit&, Unit&) { EXPECT_TRUE(nodes.empty()); }}));
 
@@ -268,6 +279,55 @@ TEST_F(EffectsTest, OverlaysGoWhenTheElementNoLongerActs) {
         victim->removeFromParent();
         frames(0.05f);
     }
+}
+
+TEST_F(EffectsTest, AShotFliesFromTheShooterFacingItsPathAndLandsAFlash) {
+    const struct {
+        bw::Vec2 to;
+        float rotation;
+    } cases[] = {{{100, 10}, 0}, {{0, 110}, -90}, {{0, -90}, 90}, {{-100, 10}, 180}, {{60, 70}, -45}};  // from (0, 10)
+    for (const auto& c : cases) {
+        target->setPosition(c.to);
+        const auto nodes = show("type:bullet,flight:gamescene/units/bullets/arrow.png,flight_offset:0x10");
+        ASSERT_EQ(nodes.size(), 1u);
+        auto* shot = dynamic_cast<ShootsEffectsFlight*>(nodes[0].get());
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->getParent(), field.get());
+        EXPECT_EQ(shot->getPosition(), bw::Vec2(0, 10));
+        EXPECT_NEAR(std::remainder(shot->getRotation() - c.rotation, 360.0f), 0.0f, 1e-3f) << c.to.x << "," << c.to.y;
+        EXPECT_GT(shot->getLocalZOrder(), std::max(shooter->getLocalZOrder(), target->getLocalZOrder()));
+        frames(ShootsEffectsFlight::kLongest + 0.05f);
+        EXPECT_FALSE(shot->getParent());
+        int flashes = 0;
+        for (const auto& child : field->getChildren())
+            if (dynamic_cast<ShootsEffectsBullet*>(child)) {
+                ++flashes;
+                EXPECT_EQ(child->getPosition(), c.to);
+            }
+        EXPECT_EQ(flashes, 1);
+        frames(ShootsEffectsBullet::kLifetime);
+    }
+}
+
+TEST_F(EffectsTest, AShotFollowsItsTargetUntilItLeaves) {
+    target->setPosition({420, 0});  // far: the longest flight
+    const auto nodes = show("type:ice,flight:gamescene/units/bullets/iceshard.png");
+    auto* shot = dynamic_cast<ShootsEffectsFlight*>(nodes[0].get());
+    ASSERT_TRUE(shot);
+    EXPECT_FLOAT_EQ(shot->duration(), ShootsEffectsFlight::kLongest);
+    frames(0.1f);
+    EXPECT_NEAR(shot->getPosition().x, 140, 1e-2f);  // a third of the way
+    target->setPosition({420, 200});
+    frames(0.05f);
+    EXPECT_NEAR(shot->getPosition().y, 100, 1e-2f);  // half way to the target's new place
+    EXPECT_NEAR(shot->getRotation(), -std::atan2(200.0f, 420.0f) * 180 / 3.14159265f, 1e-2f);
+    target->removeFromParent();
+    target->setPosition({0, 0});  // a unit off the board no longer steers the shot
+    frames(0.1f);
+    EXPECT_NEAR(shot->getPosition().x, 420 * 5 / 6.0f, 1e-2f);
+    frames(0.1f);
+    EXPECT_FALSE(shot->getParent());
+    for (const auto& child : field->getChildren()) EXPECT_FALSE(dynamic_cast<ShootsEffectsBullet*>(child));
 }
 
 TEST_F(EffectsTest, LifetimesAndTheShardsFade) {
