@@ -1,5 +1,7 @@
 #include "battlescreen/GameLayer.h"
 
+#include "media/AudioEngine.h"
+
 #include <algorithm>
 
 #include "battle/CurrentBattle.h"
@@ -25,6 +27,7 @@
 #include "engine/Random.h"
 #include "media/ImageManager.h"
 #include "core/Convert.h"
+#include "media/SoundNames.h"
 #include "scenes/xmlLoader.h"
 #include "storage/UserData.h"
 
@@ -171,10 +174,12 @@ void GameLayer::onEnter() {
     bw::Layer::onEnter();
     setKeyboardEnabled(true);
     scheduler().setTimeScale(gameTimeRate);
+    AudioEngine::shared().resumeAllEffects();
 }
 
 void GameLayer::onExit() {
     scheduler().setTimeScale(1.0f);
+    AudioEngine::shared().pauseAllEffects();
     setKeyboardEnabled(false);
     bw::Layer::onExit();
 }
@@ -394,7 +399,7 @@ void GameLayer::createAddMoneyNodeForWave(int amount, const bw::Vec2& point) {
     if (node) interfaceNode->addChild(node.get(), 100);
 }
 
-void GameLayer::onStartWave(const WaveInfo&) {}
+void GameLayer::onStartWave(const WaveInfo&) { AudioEngine::shared().playEffect(kSoundWaveStart); }
 
 void GameLayer::onWaveFinished() {
     for (const auto& icon : waveIcons) icon->setActive(true);
@@ -466,6 +471,7 @@ void GameLayer::onFinishGame(const FinishLevelParams& params) {
     UserData::shared().write("lastgameresult", won ? 2 : 1);
     if (finishScheduled) return;
     finishScheduled = true;
+    AudioEngine::shared().playEffect(won ? kSoundLevelWon : kSoundLevelLost);
     runDelayed(1.0f, [this] { openStatisticWindow(); });
 }
 

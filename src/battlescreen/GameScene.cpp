@@ -1,6 +1,9 @@
 #include "battlescreen/GameScene.h"
 
 #include "engine/Director.h"
+#include "engine/Random.h"
+#include "media/AudioEngine.h"
+#include "media/SoundNames.h"
 
 namespace {
 
@@ -46,7 +49,14 @@ bool GameScene::init(int index, GameMode mode) {
         addChild(scoresNode.get(), 9);
     }
     gameLayer->getGameBoard().loadLevel(levelIndex, gameMode);
+    playBattleMusic();
     return true;
+}
+
+// Either track with even odds, from the visual stream: music never changes a battle.
+void GameScene::playBattleMusic() {
+    const bool first = bw::visualRandom().next01() < 0.5;
+    AudioEngine::shared().playMusic(first ? kMusicGameBattle1 : kMusicGameBattle2, true);
 }
 
 void GameScene::restartLevel() {
@@ -67,6 +77,7 @@ void GameScene::restartLevel() {
         addChild(scoresNode.get(), 9);
     }
     gameLayer->getGameBoard().loadLevel(levelIndex, gameMode);
+    playBattleMusic();
 }
 
 void GameScene::exit() {

@@ -34,6 +34,7 @@ public:
     GameMode getGameMode() const { return gameMode; }
 
 private:
+    void playBattleMusic();
     // A new battle layer, set up before its board loads the level.
     IntrusivePtr<GameLayer> buildLayer();
 

@@ -1,6 +1,8 @@
 // The counters bar, the wave icon's early-start bonus, chest thresholds and the
 // interactive decorations of the battle screen.
 #include "BattleScreenSupport.h"
+#include "engine/RecordingAudioBackend.h"
+#include "media/AudioEngine.h"
 #include "battle/WaveGenerator.h"
 #include "battlescreen/ChestThresholds.h"
 #include "battlescreen/Decoration.h"
@@ -156,6 +158,36 @@ TEST_F(BattleHud, AnInteractiveDecorationIsClearedAfterItsTapsAndPays) {
     EXPECT_EQ(UserData::shared().get<int>("questlumberjackcounter", 0), 1);
     tapScreen(at);
     EXPECT_EQ(board().getMoneyLevel(), gold + 25) << "paid once";
+}
+
+
+
+// What the battle screen plays: music from its start, the horn at each wave, the result sound.
+TEST_F(BattleHud, TheBattlePlaysItsMusicHornLossAndResultSounds) {
+    auto recorder = std::make_unique<bw::RecordingAudioBackend>();
+    bw::RecordingAudioBackend& audio = *recorder;
+    auto previous = bw::setAudioBackend(std::move(recorder));
+    AudioEngine::shared();
+    GameLayer& layer = start(0);
+    auto played = [&](const std::string& file) {
+        for (const auto& call : audio.calls())
+            if (call.path.find(file) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(played("audio/music/battle")) << "battle music from the start";
+    EXPECT_FALSE(played("wave_start.ogg"));
+    layer.onStartWave(WaveInfo{});
+    EXPECT_TRUE(played("wave_start.ogg"));
+    ScoreCounter::shared().setMoney(ScoreCounter::kLives, ScoreCounter::shared().getMoney(ScoreCounter::kLives) - 1, false);
+    EXPECT_TRUE(played("life_lost.ogg")) << "the counters bar's loss event";
+    FinishLevelParams lost;
+    lost.livesLeft = 0;
+    layer.onFinishGame(lost);
+    layer.onFinishGame(lost);
+    size_t fails = 0;
+    for (const auto& call : audio.calls()) fails += call.path.find("defeat.ogg") != std::string::npos;
+    EXPECT_EQ(fails, 1u) << "the level end is reported twice, its sound plays once";
+    bw::setAudioBackend(std::move(previous));
 }
 
 }  // namespace

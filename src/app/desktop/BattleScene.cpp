@@ -18,8 +18,6 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
-#include "media/AudioEngine.h"
-#include "media/SoundNames.h"
 #include "storage/UserData.h"
 
 namespace desktop {
@@ -63,7 +61,6 @@ BattleScene::~BattleScene() {
 void BattleScene::onEnter() {
     bw::Scene::onEnter();
     scheduleUpdate();
-    AudioEngine::shared().playMusic(_level % 2 == 0 ? kMusicGameBattle1 : kMusicGameBattle2, true);
 }
 
 void BattleScene::buildHud() {
@@ -212,13 +209,7 @@ void BattleScene::setDemoScript(const SimScript& script) {
 void BattleScene::order(const SimAction& action) {
     closePopup();
     const std::string refused = _player->apply(action);
-    if (refused.empty()) {
-        const char* sound = action.kind == SimAction::build     ? kSoundBuild
-                            : action.kind == SimAction::upgrade ? kSoundUpgrade
-                            : action.kind == SimAction::sell    ? kSoundSell
-                                                                : kSoundButton;
-        AudioEngine::shared().playEffect(sound);
-    } else {
+    if (!refused.empty()) {
         _message->setString(ui::refusal(refused));
         _messageTime = 2.5f;
     }
@@ -239,12 +230,6 @@ void BattleScene::update(float dt) {
                                 {std::to_string(_level + 1), std::to_string(_host->board().getMoneyLevel()),
                                  std::to_string(counters.getMoney(ScoreCounter::kLives)),
                                  std::to_string(waves.getWaveIndex()), std::to_string(waves.getWavesCount())}));
-    // The horn when a wave starts, a buzz for every life lost.
-    const int lives = counters.getMoney(ScoreCounter::kLives);
-    if (waves.getWaveIndex() > _heardWave) AudioEngine::shared().playEffect(kSoundWaveStart);
-    if (_heardLives >= 0 && lives < _heardLives) AudioEngine::shared().playEffect(kSoundLifeLost);
-    _heardWave = waves.getWaveIndex();
-    _heardLives = lives;
     if (_messageTime > 0) {
         _messageTime -= dt;
         if (_messageTime <= 0) _message->setString("");
@@ -258,8 +243,6 @@ void BattleScene::showResult() {
     const bw::Size area = bw::Director::instance().getDesignResolutionSize();
     const FinishLevelParams& result = _host->finishParams();
     const bool won = result.livesLeft > 0;
-    AudioEngine::shared().stopMusic();
-    AudioEngine::shared().playEffect(won ? kSoundLevelWon : kSoundLevelLost);
     auto title = makeLabel(ui::text(won ? ui::kResultVictory : ui::kResultDefeat), 54,
                            won ? bw::Color3B{250, 220, 120} : bw::Color3B{230, 90, 80});
     title->setAnchorPoint({0.5f, 0.5f});

@@ -56,8 +56,6 @@ private:
     float _messageTime = 0;
     double _time = 0;  // battle seconds played, summed as the simulator counts them
     bool _resultShown = false;
-    unsigned _heardWave = 0;  // what the sounds last answered
-    int _heardLives = -1;
     SimScript _demo;
     size_t _demoNext = 0;
     std::function<void(const GameBoard&)> _frameObserver;
