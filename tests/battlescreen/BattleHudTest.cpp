@@ -160,8 +160,6 @@ TEST_F(BattleHud, AnInteractiveDecorationIsClearedAfterItsTapsAndPays) {
     EXPECT_EQ(board().getMoneyLevel(), gold + 25) << "paid once";
 }
 
-
-
 // What the battle screen plays: music from its start, the horn at each wave, the result sound.
 TEST_F(BattleHud, TheBattlePlaysItsMusicHornLossAndResultSounds) {
     auto recorder = std::make_unique<bw::RecordingAudioBackend>();
