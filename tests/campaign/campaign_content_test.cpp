@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include "CampaignFixture.h"
+#include "app/art/MapScenery.h"
 #include "battle/LevelLoader.h"
 #include "battle/LevelParams.h"
 #include "battle/RouteChoice.h"
@@ -34,20 +35,6 @@ constexpr float kPlaceOffRoad = 45;
 constexpr float kPlaceNearRoad = 150;
 // The levels before this one are the short introduction.
 constexpr int kFirstFullLevel = 2;
-
-float segmentDistance(const bw::Vec2& p, const bw::Vec2& a, const bw::Vec2& b) {
-    const bw::Vec2 d = b - a;
-    const float len2 = d.lengthSquared();
-    const float t = len2 > 0 ? std::clamp((p - a).dot(d) / len2, 0.0f, 1.0f) : 0.0f;
-    return p.distance(a + d * t);
-}
-
-float laneDistance(const bw::Vec2& p, const RouteLane& lane) {
-    float best = std::numeric_limits<float>::max();
-    for (size_t i = 1; i < lane.size(); ++i)
-        best = std::min(best, segmentDistance(p, lane[i - 1].position, lane[i].position));
-    return best;
-}
 
 int levelCount() {
     int count = 0;
@@ -147,7 +134,7 @@ TEST_F(CampaignContent, RoutesStayInsideTheMapAndPlacesBesideTheRoads) {
             const TowerPlaseDef& place = level.towerPlaces[i];
             float nearest = std::numeric_limits<float>::max();
             for (const TripleRoute& route : level.creepsRoutes) {
-                const float d = laneDistance(place.position, route.main);
+                const float d = art::laneDistance(place.position, route.main);
                 nearest = std::min(nearest, d);
                 if (route.type == UnitLayer::earth) {
                     EXPECT_GE(d, kPlaceOffRoad) << "place " << i << " is on a road";

@@ -24,13 +24,6 @@ float segmentDistance(const bw::Vec2& p, const bw::Vec2& a, const bw::Vec2& b) {
     return p.distance(a + d * t);
 }
 
-float laneDistance(const bw::Vec2& p, const RouteLane& lane) {
-    if (lane.size() == 1) return p.distance(lane[0].position);
-    float best = 1e9f;
-    for (size_t i = 1; i < lane.size(); ++i)
-        best = std::min(best, segmentDistance(p, lane[i - 1].position, lane[i].position));
-    return best;
-}
 
 // A road's end pulled inside the picture, so its marker is seen even when creeps come
 // from beyond the border; at the top the battle's bar covers the first 48 pixels, so a
@@ -67,6 +60,14 @@ bool apart(const SceneryPiece& a, const bw::Vec2& foot, const bw::Vec2& crown, f
 }
 
 }  // namespace
+
+float laneDistance(const bw::Vec2& p, const RouteLane& lane) {
+    if (lane.size() == 1) return p.distance(lane[0].position);
+    float best = 1e9f;
+    for (size_t i = 1; i < lane.size(); ++i)
+        best = std::min(best, segmentDistance(p, lane[i - 1].position, lane[i].position));
+    return best;
+}
 
 float distanceToRoads(const LevelData& level, float x, float y) {
     const bw::Vec2 p(x, y);

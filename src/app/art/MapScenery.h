@@ -24,6 +24,9 @@ constexpr float kPlaceClearance = 33;  // a tower place's paving
 // Pieces in drawing order (from the top of the picture down, so nearer pieces overlap).
 std::vector<SceneryPiece> placeScenery(const LevelData& level, int seed);
 
+// Distance from `p` to a lane's polyline (to its point, for a lane of one).
+float laneDistance(const bw::Vec2& p, const RouteLane& lane);
+
 // Distance from `p` to the nearest earth road of the level.
 float distanceToRoads(const LevelData& level, float x, float y);
 
