@@ -4,6 +4,7 @@
 #include "engine/Random.h"
 #include "media/AudioEngine.h"
 #include "media/SoundNames.h"
+#include "progression/MapScene.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ void GameScene::restartLevel() {
 
 void GameScene::exit() {
     if (exitHook) exitHook();
+    else if (auto map = MapScene::create()) bw::Director::instance().replaceScene(map.get());
 }
 
 void GameScene::setExitHook(std::function<void()> hook) { exitHook = std::move(hook); }

@@ -22,7 +22,7 @@ public:
     // The same level again: the old layer is cleared (nothing of it or its board is used
     // afterwards, none of its listeners remains) before the new one is built.
     void restartLevel();
-    // Leaves the battle through the exit hook (the map screen plugs in here).
+    // Leaves the battle through the exit hook; without one, a new campaign map replaces it.
     void exit();
     void setExitHook(std::function<void()> hook);
     // Called 1 s after the level ends (the result screen plugs in here).

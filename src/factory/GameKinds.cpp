@@ -3,6 +3,7 @@
 #include "battle/events/BoardEventKinds.h"
 #include "battlescreen/BattleScreenKinds.h"
 #include "factory/Factory.h"
+#include "progression/ProgressionKinds.h"
 
 void bookGameKinds(Factory& f) {
     // "createunit", "createwildfire", "areadamage", "wavegenerator", "playerdamage",
@@ -10,4 +11,6 @@ void bookGameKinds(Factory& f) {
     bookBoardEvents(f);
     // "heroicon".
     bookBattleScreenKinds(f);
+    // Quest tasks and awards, the "map" scene.
+    bookProgressionKinds(f);
 }

@@ -1,8 +1,8 @@
 #include "progression/MapScene.h"
 
-#include "engine/Node.h"
+#include "progression/ScreenHooks.h"
+#include "storage/UserData.h"
 
-// Placeholder until the map screen's description and layer land: an empty layer.
 IntrusivePtr<MapScene> MapScene::create() {
     auto scene = bw::make_intrusive<MapScene>();
     if (!scene->init()) return nullptr;
@@ -10,6 +10,19 @@ IntrusivePtr<MapScene> MapScene::create() {
 }
 
 bool MapScene::init() {
-    auto layer = bw::make_intrusive<bw::Layer>();
-    return SmartScene::init(layer.get());
+    mapLayer = MapLayer::create();
+    if (!mapLayer) return false;
+    if (!SmartScene::init(mapLayer.get())) return false;
+    scoreLayer = ScoreLayer::create(ScoreLayer::kMapPath);
+    if (scoreLayer) pushLayer(scoreLayer.get(), false, false);
+    if (screenHooks().openRateMe) screenHooks().openRateMe(*this, false);
+    return true;
 }
+
+void MapScene::onEnter() {
+    SmartScene::onEnter();
+    if (UserData::shared().get<int>("tutorialmap_quest_1", 0) > 0 && screenHooks().openDailyAward)
+        screenHooks().openDailyAward(*this);
+}
+
+void MapScene::onExit() { SmartScene::onExit(); }

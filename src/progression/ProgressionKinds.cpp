@@ -1,0 +1,17 @@
+#include "progression/ProgressionKinds.h"
+
+#include "factory/Factory.h"
+#include "progression/MapScene.h"
+#include "progression/QuestAwards.h"
+#include "progression/QuestTasks.h"
+
+void bookProgressionKinds(Factory& factory) {
+    factory.book<QuestTaskEquipment>("equipment");
+    factory.book<QuestTaskTowerUpgrade>("towerupgrade");
+    factory.book<QuestTaskLumberjack>("lumberjack");
+    factory.book<QuestTaskGear>("gear");
+    factory.book<QuestTaskComliteLevels>("complitelevels");
+    factory.book<QuestAward>("award");
+    factory.book<QuestAwardGear>("awardgear");
+    factory.bookScene("map", [] { return bw::IntrusivePtr<bw::Scene>(MapScene::create()); });
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A quest's button on the map: its picture comes from the quest's icon description, an
+// indicator shows when the award can be claimed, and a click opens the quest's window,
+// whose "award" and "awardlock" buttons this icon answers.
+#include <string>
+
+#include "core/IntrusivePtr.h"
+#include "progression/Quest.h"
+#include "scenes/NodeExtKinds.h"
+#include "scenes/mlMenuItem.h"
+
+class QuestIcon : public mlMenuItem {
+public:
+    static constexpr const char* kAwardLockDialog = "ini/dialogs/dialog_awardlock.xml";
+
+    // Empty when the icon cannot be set up.
+    static IntrusivePtr<QuestIcon> create(const QuestPtr& quest);
+    bool init(const QuestPtr& quest);
+    void onEnter() override;
+    void click(bw::Ref* sender);
+    // The quest window's buttons: "award" claims, "awardlock" explains why it cannot yet.
+    NodeCallback get_callback_by_description(const std::string& name) override;
+    void award(bw::Ref* sender);
+    void awardlock(bw::Ref* sender);
+
+    Quest* getQuest() const { return quest.get(); }
+    bw::Node* getIndicator() const { return indicator.get(); }
+    LayerExt* getDescriptionLayer() const { return descriptionLayer.get(); }
+
+private:
+    void refreshIndicator();
+
+    IntrusivePtr<bw::Node> indicator;
+    QuestPtr quest;
+    IntrusivePtr<LayerExt> descriptionLayer;
+};
