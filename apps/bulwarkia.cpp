@@ -1,7 +1,8 @@
 // The game. With a display it opens a window on the title screen; without one the
 // simulator's autopilot plays the first level (or --level N) headless, prints how the
 // battle went and draws its timeline picture.
-//   bulwarkia [--package DIR] [--headless] [--level N [--mode hard] [--demo SCRIPT]] [--seconds N] [--screenshot FILE.bmp]
+//   bulwarkia [--package DIR] [--headless] [--map] [--level N [--mode hard] [--demo SCRIPT]] [--seconds N] [--screenshot FILE.bmp]
+// --map opens the campaign map instead of the title screen.
 // --demo plays a simulator script's orders in the window (with --level).
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "battle/sim/BattleSim.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "factory/Factory.h"
 
 #ifdef BW_HAVE_SDL
 #include "app/ContentPaths.h"
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     containContentPaths();
     std::string package = BW_PACKAGE_DIR;
     bool headless = false;
+    bool map = false;
     float seconds = 0;
     int level = -1;
     std::string screenshot;
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--package" && i + 1 < argc) package = argv[++i];
         else if (a == "--headless") headless = true;
+        else if (a == "--map") map = true;
         else if (a == "--seconds" && i + 1 < argc) seconds = static_cast<float>(std::atof(argv[++i]));
         else if (a == "--level" && i + 1 < argc) level = std::atoi(argv[++i]);
         else if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
@@ -83,7 +87,7 @@ int main(int argc, char** argv) {
         }
         else {
             std::fprintf(stderr,
-                         "usage: bulwarkia [--package DIR] [--headless] [--level N] [--mode hard] [--seconds N] [--screenshot FILE.bmp] [--demo SCRIPT]\n");
+                         "usage: bulwarkia [--package DIR] [--headless] [--map] [--level N] [--mode hard] [--seconds N] [--screenshot FILE.bmp] [--demo SCRIPT]\n");
             return 2;
         }
     }
@@ -99,6 +103,9 @@ int main(int argc, char** argv) {
             desktop::showTitle();
             if (level >= 0 && !demo.empty()) desktop::showDemoBattle(level, mode, demo);
             else if (level >= 0) desktop::showBattle(level, mode);
+            else if (map) {
+                if (auto scene = Factory::shared().buildScene("map")) director.replaceScene(scene.get());
+            }
             window.run();
             if (!screenshot.empty() && !window.saveScreenshot(screenshot))
                 bw::logf("bulwarkia: cannot save the screenshot [%s]", screenshot.c_str());
@@ -108,7 +115,7 @@ int main(int argc, char** argv) {
     }
 #else
     // A build without the window plays headless whatever the window options say.
-    (void)headless, (void)seconds, (void)mode;
+    (void)headless, (void)seconds, (void)mode, (void)map;
 #endif
     return runHeadless(package, level >= 0 ? level : 0);
 }

@@ -34,9 +34,9 @@ bool LaunchGameLayer::init(int index) {
     setName("launchgame");
     mode = store().level_getLastLaunchMode() == 1 ? GameMode::hard : GameMode::normal;
     if (normalStars(levelIndex) <= 2) mode = GameMode::normal;
+    // Kept after the load: the title reads it again when the language changes.
     xmlLoader::macros::set("level_index", std::to_string(levelIndex + 1));
     NodeExt::load(kPath);
-    xmlLoader::macros::erase("level_index");
     fetch();
     return true;
 }
