@@ -1,6 +1,9 @@
 #pragma once
 // The launch layer of one level over the map: its stars and award, the game mode
 // (hard only after three normal-mode stars), and the start of the battle.
+// Contract ("ini/layers/gamemode.xml"): "stars/1".."stars/3", label "award", label
+// "menu/mode/normal/text", item "menu/mode", action "disappearance" (all optional).
+// Callbacks: "close", "gamemode", "game", "garage", "itemshop".
 #include <string>
 
 #include "battle/GameMode.h"

@@ -1,6 +1,13 @@
 #pragma once
 // The campaign map: a picture in a pan-and-zoom area with one flag per level, the dotted
 // path between reached levels, the quest icons, and the menus to the other screens.
+// Contract ("ini/mapscene/layer.xml"): "map" (required), "menu" and "questsmenu" with
+// "menu/up", "menu/dw" (optional); entities "locations", "locations_add". Callbacks: "back",
+// "garage", "game", "wiki", "shopgear", "showunitinfo", "itemshop", "itemshop2", "exit",
+// "clearud", "settings", "credits", "rateme", "lang_" + code, "quest_up", "quest_down",
+// "openalllevels", "screenmode", "records". Flags: "ini/mapscene/flag0.xml", "flag0_nonactive",
+// "flag1", "flag2", "flag3_bonus", each with the events "appearance", "showself",
+// "firstappearance" (optional).
 #include <string>
 #include <vector>
 

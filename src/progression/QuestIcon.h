@@ -2,6 +2,8 @@
 // A quest's button on the map: its picture comes from the quest's icon description, an
 // indicator shows when the award can be claimed, and a click opens the quest's window,
 // whose "award" and "awardlock" buttons this icon answers.
+// Contract: the icon description's parameter "path_awardindicator" (optional) and events
+// "onActivate", "activateStop" (optional); the window's callbacks "award", "awardlock".
 #include <string>
 
 #include "core/IntrusivePtr.h"

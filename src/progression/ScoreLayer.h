@@ -1,6 +1,7 @@
 #pragma once
 // The wallet panel on the map and other screens: gold (counted up or down), fuel and the
 // fuel timer, kept up to date from the wallet's counters while the panel lives.
+// Contract: labels "valuegold", "valuefuel", "valuetime" (each optional).
 #include <string>
 
 #include "core/IntrusivePtr.h"

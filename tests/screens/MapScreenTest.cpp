@@ -281,9 +281,9 @@ TEST(MapWallet, ShowsTheTimeInMinutesAndSeconds) {
 
 TEST(MapWallet, FollowsTheWalletWhileItShows) {
     MapScreenFixture f;
-    ScoreCounter::shared().setMoney(ScoreCounter::kGold, 40, false);
     ASSERT_TRUE(f.showMap());
-    f.driver.advance(0.6f);  // counted up from nothing as the panel arrives
+    ScoreCounter::shared().setMoney(ScoreCounter::kGold, 40, false);
+    f.driver.advance(0.6f);
     EXPECT_EQ(f.driver.text("scores/valuegold"), "@40");
     ScoreCounter::shared().addMoney(ScoreCounter::kGold, 60, false);
     ScoreCounter::shared().setMoney(ScoreCounter::kFuel, 7, false);
@@ -302,6 +302,7 @@ TEST(MapQuests, AnUnfinishedQuestExplainsWhyItsAwardIsLocked) {
     MapScreenFixture f;
     ASSERT_TRUE(f.showMap());
     ASSERT_FALSE(f.driver.visible("maplayer/questsmenu/firstwin/ready"));
+    const int gold = ScoreCounter::shared().getMoney(ScoreCounter::kGold);
     ASSERT_TRUE(f.driver.tap("maplayer/questsmenu/firstwin"));
     f.driver.advance(0.3f);
     EXPECT_FALSE(f.driver.visible("questwindow/menu/award"));
@@ -309,7 +310,7 @@ TEST(MapQuests, AnUnfinishedQuestExplainsWhyItsAwardIsLocked) {
     ASSERT_TRUE(f.driver.tap("questwindow/menu/awardlock"));
     f.driver.advance(0.3f);
     EXPECT_TRUE(f.driver.find("dialog_awardlock"));
-    EXPECT_EQ(ScoreCounter::shared().getMoney(ScoreCounter::kGold), 0);
+    EXPECT_EQ(ScoreCounter::shared().getMoney(ScoreCounter::kGold), gold);
 }
 
 TEST(MapQuests, AQuestWithoutItsWindowOpensNothingAndIsReported) {
