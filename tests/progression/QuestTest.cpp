@@ -233,7 +233,7 @@ TEST_F(Quests, AGearAwardWithoutRoomStaysUnpaidAndOffersMoreRoom) {
 
 TEST_F(Quests, BrokenPartsAreSkippedAndAMissingFileIsAnEmptyQuest) {
     bw::LogCapture log;
-    tree({{"broken"}, {"nofile"}});
+    tree({{"broken"}, {"nofile"}, {"no key"}});
     quest("broken", R"(<task type="nosuchtask"/><task type="award" crystal="1"/><award type="lumberjack"/><task type="lumberjack" count="1"/>)");
     restart();
     QuestPtr broken = activeQuest("broken");
@@ -243,6 +243,9 @@ TEST_F(Quests, BrokenPartsAreSkippedAndAMissingFileIsAnEmptyQuest) {
     EXPECT_TRUE(log.contains("[nosuchtask]"));
     ASSERT_TRUE(active("nofile"));
     EXPECT_TRUE(activeQuest("nofile")->isComplite());
+    // A name that cannot be part of a store key could never keep its progress.
+    EXPECT_FALSE(quests().getPendingQuests().count("no key"));
+    EXPECT_TRUE(log.contains("[no key]"));
 }
 
 TEST_F(Quests, ReportCompletionOnceAndEveryClaim) {
