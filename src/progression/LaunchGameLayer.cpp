@@ -9,6 +9,7 @@
 #include "engine/Scheduler.h"
 #include "lang/Language.h"
 #include "progression/LevelLoadingScene.h"
+#include "progression/MapLayer.h"
 #include "progression/ScreenHooks.h"
 #include "scenes/SmartScene.h"
 #include "scenes/xmlLoader.h"
@@ -67,6 +68,8 @@ void LaunchGameLayer::launch() {
     const float delay = timed ? timed->getDuration() : kDefaultLaunchDelay;
     // The scene that asked; if another has replaced it meanwhile, the launch is off.
     IntrusivePtr<bw::Scene> from(bw::Director::instance().getRunningScene());
+    if (auto* scene = dynamic_cast<SmartScene*>(from.get()))
+        if (auto* map = dynamic_cast<MapLayer*>(scene->getMainLayer())) map->setLaunchPending(true);
     const int level = levelIndex;
     const GameMode launchMode = mode;
     const uint32_t timer = bw::allocateTargetId();

@@ -179,7 +179,7 @@ bool MapLayer::setProperty(int id, const std::string& value) {
 void MapLayer::onEnter() {
     LayerExt::onEnter();
     if (auto* menu = dynamic_cast<bw::Menu*>(getChildByName("menu"))) menu->setEnabled(true);
-    if (flagsMenu) flagsMenu->setEnabled(true);
+    if (flagsMenu) flagsMenu->setEnabled(!launchPending);
     scheduler().scheduleOnce([](float) { screenHooks().tutorial("map_enter"); }, timerTarget, 0, "map_enter");
 }
 
@@ -313,7 +313,13 @@ void MapLayer::push(bw::Layer* layer) {
     if (auto* scene = dynamic_cast<SmartScene*>(getScene())) scene->pushLayer(layer, true, false);
 }
 
+void MapLayer::setLaunchPending(bool on) {
+    launchPending = on;
+    if (flagsMenu) flagsMenu->setEnabled(!on);
+}
+
 void MapLayer::cb_game(bw::Ref*, int levelIndex, bool isAdditional) {
+    if (launchPending) return;
     if (levelIndex == -1) {
         const int last = static_cast<int>(locations.size()) - 1;
         levelIndex = std::max(0, std::min(store().level_getCountPassed(), last));

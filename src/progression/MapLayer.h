@@ -56,6 +56,10 @@ public:
     void cb_back(bw::Ref* sender);
     // Asks whether to leave the game.
     void exit();
+    // Set when a launch layer has started a level: the map is about to be replaced, so
+    // its flags stay off even after the launch layer has gone.
+    void setLaunchPending(bool on);
+    bool isLaunchPending() const { return launchPending; }
 
     bw::Node* getMapNode() const { return mapNode.get(); }
     Scroller* getScroller() const { return scroller.get(); }
@@ -81,6 +85,7 @@ private:
     std::vector<Location> locations;
     std::vector<Location> additionalLocations;
     unsigned availableCount = 0;
+    bool launchPending = false;
     bool availableGiven = false;
     std::vector<IntrusivePtr<bw::Sprite>> pathDots;
     IntrusivePtr<bw::EventListenerTouchAllAtOnce> touchListener;

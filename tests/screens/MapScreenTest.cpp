@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "factory/Factory.h"
 #include "lang/Language.h"
 #include "progression/LaunchGameLayer.h"
 #include "progression/LevelLoadingScene.h"
@@ -90,6 +91,26 @@ TEST(MapLaunch, StillLaunchesWhenTheLayerIsRemovedAtOnce) {
     }
     EXPECT_TRUE(dynamic_cast<LevelLoadingScene*>(f.driver.scene()) || dynamic_cast<GameScene*>(f.driver.scene()));
     EXPECT_EQ(f.store().level_getLastLaunchMode(), 0);
+}
+
+TEST(MapLaunch, TheMapTakesNoSecondLaunchWhileHandingOver) {
+    MapScreenFixture f;
+    f.store().level_setCountPassed(2);
+    MapScene* map = f.showMap();
+    ASSERT_TRUE(map);
+    IntrusivePtr<MapScene> keep(map);
+    ASSERT_TRUE(f.driver.tap(MapScreenFixture::flag(0)));
+    f.driver.advance(0.3f);
+    auto* launch = dynamic_cast<LaunchGameLayer*>(f.driver.find("launchgame"));
+    ASSERT_TRUE(launch);
+    launch->launch();
+    launch->removeFromParent();  // gone at once: the map is on top again
+    EXPECT_FALSE(map->getMapLayer()->getFlagsMenu()->isEnabled());
+    map->getMapLayer()->cb_game(nullptr, 1, false);
+    EXPECT_EQ(map->getGroups().size(), 1u) << "no second launch layer";
+    GameScene* game = f.stepUntil<GameScene>(30);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->getLevelIndex(), 0);
 }
 
 struct LaunchCase {
@@ -243,6 +264,16 @@ TEST(MapFlagsBonus, ABonusFlagWithoutDependenceStaysInactive) {
     f.store().level_setCountPassed(6);
     ASSERT_TRUE(f.showMap());
     EXPECT_EQ(f.flagImage(100), "images/mapscene/flag_locked.png");
+}
+
+TEST(MapSetUp, TheFactoryBuildsTheMapByName) {
+    MapScreenFixture f;
+    auto scene = Factory::shared().buildScene("map");
+    auto* map = dynamic_cast<MapScene*>(scene.get());
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->getMapLayer());
+    EXPECT_EQ(map->getMapLayer()->getLocations().size(), 6u);
+    EXPECT_EQ(map->getMapLayer()->getAvailableCount(), 6u) << "no availabled: every level";
 }
 
 TEST(MapSetUp, AMapWithoutItsPictureNodeIsNotUsed) {
