@@ -52,8 +52,14 @@ public:
         auto map = MapScene::create();
         EXPECT_TRUE(map);
         if (!map) return nullptr;
-        driver.run(map.get());
-        return map.get();
+        if (driver.scene()) {
+            // A later visit: the new map replaces the running scene, as leaving a battle does.
+            bw::Director::instance().replaceScene(map.get());
+            driver.frames(1);
+        } else {
+            driver.run(map.get());
+        }
+        return dynamic_cast<MapScene*>(driver.scene()) == map.get() ? map.get() : nullptr;
     }
     MapScene* map() const { return dynamic_cast<MapScene*>(driver.scene()); }
     static std::string flag(int level) { return "maplayer/scroller/map/flags/flag" + std::to_string(level); }

@@ -13,6 +13,7 @@
 #include "lang/Language.h"
 #include "progression/LaunchGameLayer.h"
 #include "progression/LevelLoadingScene.h"
+#include "progression/MapPath.h"
 #include "progression/QuestIcon.h"
 #include "progression/ScoreLayer.h"
 #include "progression/ScreenHooks.h"
@@ -257,6 +258,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"GameOnAFreshProfile", "availabled=\"5\"", 0, "game", 0},
                       LockCase{"GameWhenAllArePassed", "availabled=\"5\"", 6, "game", 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MapFlags, TheNewPathAndFlagAnimateOnTheFirstVisitOnly) {
+    MapScreenFixture f;
+    f.store().level_setCountPassed(1);
+    auto animatedDots = [](const MapScene& map) {
+        size_t n = 0;
+        for (const auto& dot : map.getMapLayer()->getPathDots()) n += dot->getNumberOfRunningActions() > 0;
+        return n;
+    };
+    MapScene* first = f.showMap();
+    ASSERT_TRUE(first);
+    const MapLayer& layer = *first->getMapLayer();
+    const auto& l = layer.getLocations();
+    EXPECT_EQ(animatedDots(*first), buildPoints(l[0].pos, l[0].controlA, l[0].controlB, l[1].pos).size())
+        << "only the path to the newest flag";
+    bw::Node* newest = f.driver.find(MapScreenFixture::flag(1));
+    ASSERT_TRUE(newest);
+    EXPECT_GT(newest->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(f.store().get<int>("map_level_1_pathshowed", 0), 1);
+    EXPECT_FALSE(f.store().get<bool>("map_level_appearance1", true));
+    EXPECT_FALSE(f.store().get<bool>("map_level_appearancepassed0", true));
+    MapScene* second = f.showMap();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(animatedDots(*second), 0u);
+}
 
 TEST(MapFlagsBonus, ABonusFlagWithoutDependenceStaysInactive) {
     MapScreenFixture f;
