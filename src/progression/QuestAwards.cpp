@@ -23,7 +23,7 @@ void QuestAward::load(const pugi::xml_node& node) {
     for (pugi::xml_attribute attribute : node.attributes()) {
         const std::string name = attribute.name();
         int* target = name == "crystal" ? &crystal : name == "gold" ? &gold : name == "silver" ? &silver : nullptr;
-        if (target) *target = strTo<int>(xmlLoader::macros::parse(attribute.value()));
+        if (target) *target = strToInt(xmlLoader::macros::parse(attribute.value()));
     }
     crystal = doubled(crystal);
     gold = doubled(gold);

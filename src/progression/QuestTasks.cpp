@@ -33,10 +33,10 @@ std::vector<std::string> commaList(const std::string& text) {
 
 void QuestTaskEquipment::load(const pugi::xml_node& node) {
     towers = commaList(node.attribute("towers").as_string());
-    for (const std::string& spec : commaList(node.attribute("gears").as_string())) {
-        const size_t colon = spec.find(':');
-        gearNames.push_back(spec.substr(0, colon));
-        gearLevels.push_back(colon == std::string::npos ? -1 : strTo<int>(spec.substr(colon + 1)));
+    for (const std::string& entry : commaList(node.attribute("gears").as_string())) {
+        const size_t colon = entry.find(':');
+        gearNames.push_back(entry.substr(0, colon));
+        gearLevels.push_back(colon == std::string::npos ? -1 : strToInt(entry.substr(colon + 1)));
     }
 }
 
