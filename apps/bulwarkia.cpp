@@ -2,7 +2,8 @@
 // simulator's autopilot plays the first level (or --level N) headless, prints how the
 // battle went and draws its timeline picture.
 //   bulwarkia [--package DIR] [--headless] [--level N [--mode hard] [--demo SCRIPT]] [--seconds N] [--screenshot FILE.bmp]
-// --demo plays a simulator script's orders in the window (with --level).
+// --demo plays a simulator script's orders in the window (with --level): from the
+// simulator's seed and at its frame time, the battle the simulator plays with that script.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "app/desktop/DesktopGame.h"
 #include "battle/sim/BattleSim.h"
+#include "battlescreen/ScreenDemo.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
         bw::SdlWindow window;
         bw::WindowOptions options;
         options.maxSeconds = seconds;
+        // A demo steps at the simulator's frame time, so the window shows its battle.
+        if (level >= 0 && !demo.empty()) options.fixedStep = static_cast<float>(ScreenDemo::kFrameTime);
         if (window.open(options)) {
             auto& director = bw::Director::instance();
             director.initDesignResolutionForFrame();

@@ -487,6 +487,7 @@ void GameLayer::runDelayed(float delay, std::function<void()> call) {
 
 void GameLayer::update(float dt) {
     updateFlight(dt);
+    if (beforeFrame) beforeFrame(dt);
     board.lock();
     board.update(dt);
     board.unlock();
@@ -501,6 +502,7 @@ void GameLayer::removeListeners() {
 void GameLayer::clear() {
     if (cleared) return;
     cleared = true;
+    beforeFrame = nullptr;
     removeListeners();
     touches.clear();
     touchCount = 0;

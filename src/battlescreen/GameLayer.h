@@ -59,6 +59,7 @@ public:
     NodeCallback get_callback_by_description(const std::string& name) override;
 
     GameBoard& getGameBoard() { return board; }
+    const GameBoard& getGameBoard() const { return board; }
     float getGameTimeRate() const { return gameTimeRate; }
     void setGameTimeRate(float rate);
     bool getEnabled() const { return enabled; }
@@ -115,6 +116,12 @@ public:
     bool isCameraFlying() const { return flightTime >= 0; }
     void menuFastModeEnabled(bool on);
     const std::vector<IntrusivePtr<WaveIcon>>& getWaveIcons() const { return waveIcons; }
+
+    // Runs at the start of every battle frame, before the board's step, with the frame
+    // time: a scripted player's orders and wave presses (ScreenDemo) come in here, where
+    // the simulator gives them. clear() drops it.
+    using FrameHook = std::function<void(float)>;
+    void setBeforeFrame(FrameHook hook) { beforeFrame = std::move(hook); }
 
     // ---- the end and restarts ----
     // Lets go of everything of the battle: afterwards nothing of this layer or its board
@@ -227,6 +234,7 @@ private:
     uint32_t timerTarget;
     unsigned timerSerial = 0;
     Hook pauseHook, exitHook;
+    FrameHook beforeFrame;
     std::function<void(const FinishLevelParams&)> finishHook;
     // Declared last: destroyed first, while the places and nodes it refers to exist.
     GameBoard board;
