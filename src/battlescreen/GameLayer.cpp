@@ -7,6 +7,7 @@
 #include "battle/CurrentBattle.h"
 #include "battle/GameParams.h"
 #include "battle/ScoreCounter.h"
+#include "battle/Unit.h"
 #include "battle/UnitType.h"
 #include "battle/WaveGenerator.h"
 #include "battlescreen/ChestThresholds.h"
@@ -171,16 +172,33 @@ void GameLayer::menuFastModeEnabled(bool on) {
 }
 
 void GameLayer::onEnter() {
+    // The layer stack enters its layers too: a second call changes nothing.
+    if (isRunning()) return;
     bw::Layer::onEnter();
     setKeyboardEnabled(true);
     scheduler().setTimeScale(gameTimeRate);
     AudioEngine::shared().resumeAllEffects();
+    // Only the fires the leaving hid: one its unit keeps hidden (say until it shoots)
+    // stays so.
+    for (const IntrusivePtr<bw::Node>& fire : hiddenFires) fire->setVisible(true);
+    hiddenFires.clear();
 }
 
 void GameLayer::onExit() {
+    if (!isRunning()) return;
     scheduler().setTimeScale(1.0f);
     AudioEngine::shared().pauseAllEffects();
     setKeyboardEnabled(false);
+    hiddenFires.clear();
+    if (objectsNode)
+        for (bw::Node* child : objectsNode->getChildren())
+            if (dynamic_cast<Unit*>(child))
+                for (bw::Node* part : child->getChildren())
+                    if (part->getName() == "fire" && part->isVisible()) {
+                        part->setVisible(false);
+                        hiddenFires.emplace_back(part);
+                    }
+    // The tree's pause stops the shot effects, timed actions and particles where they are.
     bw::Layer::onExit();
 }
 
@@ -503,6 +521,7 @@ void GameLayer::clear() {
     if (cleared) return;
     cleared = true;
     beforeFrame = nullptr;
+    hiddenFires.clear();
     removeListeners();
     touches.clear();
     touchCount = 0;

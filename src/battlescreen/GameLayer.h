@@ -181,6 +181,9 @@ public:
     void runDelayed(float delay, std::function<void()> call) override;
 
     void update(float dt) override;
+    // Entering applies the game speed, resumes the sound effects and shows the units'
+    // "fire" nodes again; leaving sets normal time, pauses the sound effects, hides those
+    // nodes and (with the node tree) pauses the shot effects.
     void onEnter() override;
     void onExit() override;
 
@@ -235,6 +238,8 @@ private:
     unsigned timerSerial = 0;
     Hook pauseHook, exitHook;
     FrameHook beforeFrame;
+    // Units' "fire" nodes the scene's leaving hid; its entering shows them again.
+    std::vector<IntrusivePtr<bw::Node>> hiddenFires;
     std::function<void(const FinishLevelParams&)> finishHook;
     // Declared last: destroyed first, while the places and nodes it refers to exist.
     GameBoard board;
