@@ -35,7 +35,11 @@ SdlRenderer::~SdlRenderer() {
 
 SDL_Texture* SdlRenderer::textureFor(const QuadCommand& quad) {
     if (!quad.texture) return nullptr;
+    // Runs of one picture are the common case: the last one answers without a lookup.
+    if (_last && _lastId == quad.textureId && _last->version == quad.texture->contentVersion()) return _last->texture;
     auto& entry = _textures[quad.textureId];
+    _last = &entry;
+    _lastId = quad.textureId;
     entry.lastFrame = _frame;
     auto* texture = const_cast<Texture*>(quad.texture);
     if (entry.texture && entry.version == texture->contentVersion()) return entry.texture;
@@ -94,14 +98,21 @@ void SdlRenderer::addToBatch(const QuadCommand& q, SDL_Texture* tex) {
                       static_cast<Uint8>(q.color.b * a), q.opacity};
     const int first = static_cast<int>(_vertices.size());
     for (int i = 0; i < 4; ++i) {
-        const Vec2 p = toFrame(q.corners[i]);
-        _vertices.push_back(SDL_Vertex{{p.x, p.y}, c, {q.texCoords[i].x, q.texCoords[i].y}});
+        const Vec2& d = q.corners[i];
+        const float x = _toFrame.origin.x + d.x * _toFrame.scale;
+        const float y = _toFrame.origin.y + (_toFrame.designHeight - d.y) * _toFrame.scale;
+        _vertices.push_back(SDL_Vertex{{x, y}, c, {q.texCoords[i].x, q.texCoords[i].y}});
     }
     for (int i : {0, 1, 2, 2, 1, 3}) _indices.push_back(first + i);
 }
 
 void SdlRenderer::execute(const std::vector<DrawCommand>& commands) {
     ++_frame;
+    _last = nullptr;  // its stamp below is this frame's once it answers again
+    // Director::convertDesignToFrame, taken apart once a frame instead of once a corner.
+    const Director& director = Director::instance();
+    _toFrame = {director.getViewportInFrame().origin, director.getFrameScale(),
+                director.getDesignResolutionSize().height};
     _counting = FrameStats{};
     _hasQuad = false;
     SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);

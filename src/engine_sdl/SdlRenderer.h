@@ -55,6 +55,16 @@ private:
     SDL_Renderer* _sdl;
     std::unordered_map<uint32_t, CachedTexture> _textures;
     unsigned _frame = 0;
+    // The entry the last quad's texture used (entries stay put until dropStaleTextures).
+    CachedTexture* _last = nullptr;
+    uint32_t _lastId = 0;
+    // Design to frame pixels: origin + (x, design height - y) * scale.
+    struct FrameMapping {
+        Vec2 origin;
+        float scale = 1;
+        float designHeight = 0;
+    };
+    FrameMapping _toFrame;
     BatchKey _key;
     bool _hasQuad = false;  // a quad was drawn this frame (the key is one's)
     std::vector<SDL_Vertex> _vertices;
