@@ -101,6 +101,11 @@ bool GameLayer::init() {
         if (menuDig->init(*this)) interfaceNode->addChild(menuDig.get(), 999999);
         else menuDig = nullptr;
     }
+    // Named for the paths tests and tutorials reach them by, unless their description names them.
+    for (std::pair<bw::Node*, const char*> menu : {std::pair<bw::Node*, const char*>{menuTower.get(), "menutower"},
+                                                  {menuCreateTower.get(), "menucreatetower"},
+                                                  {menuDig.get(), "menudig"}})
+        if (menu.first && menu.first->getName().empty()) menu.first->setName(menu.second);
     runEvent("oncreate");
     UserData::shared().write("lastgameresult", 0);
     return true;

@@ -5,6 +5,7 @@
 // touches into orders and answers the board's notifications. Its look comes from
 // "ini/gamescene/scene.xml"; exactly one exists at a time (getInstance()).
 //
+// The menus sit under "interface" as "menucreatetower", "menutower" and "menudig".
 // Contract of "scene.xml": nodes "interface", "interface/menu" (created when missing),
 // optional buttons "interface/menu/timefast", "interface/menu/timenorm",
 // "interface/menu/pause", "interface/menu/hero" (a "heroicon"). Callbacks offered:
