@@ -102,10 +102,12 @@ bool GameLayer::init() {
         else menuDig = nullptr;
     }
     // Named for the paths tests and tutorials reach them by, unless their description names them.
-    for (std::pair<bw::Node*, const char*> menu : {std::pair<bw::Node*, const char*>{menuTower.get(), "menutower"},
-                                                  {menuCreateTower.get(), "menucreatetower"},
-                                                  {menuDig.get(), "menudig"}})
-        if (menu.first && menu.first->getName().empty()) menu.first->setName(menu.second);
+    auto name = [](bw::Node* menu, const char* path) {
+        if (menu && menu->getName().empty()) menu->setName(path);
+    };
+    name(menuTower.get(), "menutower");
+    name(menuCreateTower.get(), "menucreatetower");
+    name(menuDig.get(), "menudig");
     runEvent("oncreate");
     UserData::shared().write("lastgameresult", 0);
     return true;

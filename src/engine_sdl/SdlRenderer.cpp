@@ -108,7 +108,7 @@ void SdlRenderer::addToBatch(const QuadCommand& q, SDL_Texture* tex) {
 
 void SdlRenderer::execute(const std::vector<DrawCommand>& commands) {
     ++_frame;
-    _last = nullptr;  // its stamp below is this frame's once it answers again
+    _last = nullptr;  // so that each texture's first use in a frame stamps its entry
     // Director::convertDesignToFrame, taken apart once a frame instead of once a corner.
     const Director& director = Director::instance();
     _toFrame = {director.getViewportInFrame().origin, director.getFrameScale(),
