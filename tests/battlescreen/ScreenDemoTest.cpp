@@ -52,7 +52,13 @@ TEST_P(ShownDemo, IsTheSimulatedBattle) {
     EXPECT_EQ(shown.frames(), simulated->frames);
     EXPECT_EQ(demo->frames(), simulated->frames);
     EXPECT_EQ(TraceHash::text(shown.value()), TraceHash::text(simulated->traceHash));
-    EXPECT_EQ(demo->refused().size(), simulated->refused.size());
+    // The same orders refused for the same reasons (the simulator adds calls still waiting
+    // for an icon at the end; these scripts leave none).
+    ASSERT_EQ(demo->refused().size(), simulated->refused.size());
+    for (size_t i = 0; i < demo->refused().size(); ++i) {
+        EXPECT_EQ(demo->refused()[i].action, simulated->refused[i].action);
+        EXPECT_EQ(demo->refused()[i].reason, simulated->refused[i].reason);
+    }
     EXPECT_EQ(board().getFinishParams().stars, simulated->stars);
     EXPECT_EQ(board().getFinishParams().livesLeft > 0 ? "won" : "lost", simulated->result);
 }
