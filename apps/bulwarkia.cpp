@@ -1,9 +1,10 @@
 // The game. With a display it opens a window on the title screen; without one the
-// simulator's autopilot plays the first level (or --level N) headless, prints how the
-// battle went and draws its timeline picture.
+// simulator's autopilot (or the --demo script) plays the first level (or --level N, in
+// --mode) headless, prints how the battle went and draws its timeline picture.
 //   bulwarkia [--package DIR] [--headless] [--map] [--level N [--mode hard] [--demo SCRIPT]] [--seconds N] [--screenshot FILE.bmp]
 // --map opens the campaign map instead of the title screen.
-// --demo plays a simulator script's orders in the window (with --level).
+// --demo plays a simulator script's orders in the window (with --level): from the
+// simulator's seed and at its frame time, the battle the simulator plays with that script.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "app/desktop/DesktopGame.h"
 #include "battle/sim/BattleSim.h"
+#include "battlescreen/ScreenDemo.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "factory/Factory.h"
@@ -40,11 +42,17 @@ std::string timelinePath(int level) {
     return (std::filesystem::temp_directory_path(ec) / name).string();
 }
 
-int runHeadless(const std::string& package, int level) {
-    std::printf("bulwarkia: no window (no display, or --headless): the autopilot plays level %d.\n", level);
+// The simulator plays the level: the script's orders when there is one, else the autopilot's.
+int runHeadless(const std::string& package, int level, GameMode mode, const std::string& script) {
+    if (script.empty())
+        std::printf("bulwarkia: no window (no display, or --headless): the autopilot plays level %d.\n", level);
+    else
+        std::printf("bulwarkia: no window (no display, or --headless): the script plays level %d.\n", level);
     const std::string timeline = timelinePath(level);
-    std::vector<std::string> args{"--package", package, "--level", std::to_string(level), "--autopilot",
-                                  "--timeline", timeline};
+    std::vector<std::string> args{"--package", package, "--level", std::to_string(level), "--timeline", timeline};
+    if (mode == GameMode::hard) args.insert(args.end(), {"--mode", "hard"});
+    if (script.empty()) args.push_back("--autopilot");
+    else args.insert(args.end(), {"--script", script});
     // The pictures drawn at build time, as the window would find them.
     std::error_code ec;
     if (std::filesystem::is_directory(BW_GENERATED_DIR, ec)) args.insert(args.end(), {"--pictures", BW_GENERATED_DIR});
@@ -91,11 +99,17 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!demo.empty() && level < 0) {
+        std::fprintf(stderr, "bulwarkia: --demo [%s] needs --level N: a script plays one level\n", demo.c_str());
+        return 2;
+    }
 #ifdef BW_HAVE_SDL
     if (!headless && bw::SdlWindow::displayAvailable()) {
         bw::SdlWindow window;
         bw::WindowOptions options;
         options.maxSeconds = seconds;
+        // A demo steps at the simulator's frame time, so the window shows its battle.
+        if (level >= 0 && !demo.empty()) options.fixedStep = static_cast<float>(ScreenDemo::kFrameTime);
         if (window.open(options)) {
             auto& director = bw::Director::instance();
             director.initDesignResolutionForFrame();
@@ -115,7 +129,7 @@ int main(int argc, char** argv) {
     }
 #else
     // A build without the window plays headless whatever the window options say.
-    (void)headless, (void)seconds, (void)mode, (void)map;
+    (void)headless, (void)seconds, (void)map;
 #endif
-    return runHeadless(package, level >= 0 ? level : 0);
+    return runHeadless(package, level >= 0 ? level : 0, mode, demo);
 }

@@ -21,9 +21,10 @@
 #include "battle/BattleHost.h"
 #include "battle/GameBoard.h"
 #include "battle/WaveIconModel.h"
+#include "battle/ScriptedBattle.h"
 #include "engine/Node.h"
 
-class HeadlessBattleHost : public BattleHost {
+class HeadlessBattleHost : public BattleHost, public ScriptedBattle {
 public:
     class Place : public TowerPlaceBase {
     public:
@@ -54,8 +55,8 @@ public:
     HeadlessBattleHost(const HeadlessBattleHost&) = delete;
     HeadlessBattleHost& operator=(const HeadlessBattleHost&) = delete;
 
-    GameBoard& board() { return _board; }
-    const GameBoard& board() const { return _board; }
+    GameBoard& board() override { return _board; }
+    const GameBoard& board() const override { return _board; }
 
     // One frame: the player's pending wave call, the board's step, then the frame of the
     // icons that were there before it (a new icon starts counting on the next frame, as
@@ -73,9 +74,9 @@ public:
     // The player asks for the next wave: its icon is pressed in the first frame in which
     // one is shown (this one's, when one is shown now). Calls queue up, one icon each.
     // False, and nothing queued, once the level has ended.
-    bool callNextWave();
+    bool callNextWave() override;
     // Calls still waiting for an icon to show.
-    unsigned pendingWaveCalls() const { return _pendingCalls; }
+    unsigned pendingWaveCalls() const override { return _pendingCalls; }
     // The shown icon is pressed now: its bonus is paid and its wave starts. False when no
     // icon is shown (or the level has ended).
     bool pressWaveIcon();
@@ -84,9 +85,9 @@ public:
     // -- tower places --
     const std::vector<std::unique_ptr<Place>>& towerPlaces() const { return _places; }
     // The place standing exactly at `position`, or null.
-    Place* placeAt(const bw::Vec2& position) const;
-    void setSelectedTowerPlaces(TowerPlaceBase* place) { _selected = place; }
-    void resetSelectedPlace() { _selected = nullptr; }
+    Place* placeAt(const bw::Vec2& position) const override;
+    void setSelectedTowerPlaces(TowerPlaceBase* place) override { _selected = place; }
+    void resetSelectedPlace() override { _selected = nullptr; }
     bool isTowerExcluded(const std::string& name) const override { return _excluded.count(name) != 0; }
 
     // -- what happened --

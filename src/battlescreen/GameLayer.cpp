@@ -7,6 +7,7 @@
 #include "battle/CurrentBattle.h"
 #include "battle/GameParams.h"
 #include "battle/ScoreCounter.h"
+#include "battle/Unit.h"
 #include "battle/UnitType.h"
 #include "battle/WaveGenerator.h"
 #include "battlescreen/ChestThresholds.h"
@@ -100,6 +101,13 @@ bool GameLayer::init() {
         if (menuDig->init(*this)) interfaceNode->addChild(menuDig.get(), 999999);
         else menuDig = nullptr;
     }
+    // Named for the paths tests and tutorials reach them by, unless their description names them.
+    auto name = [](bw::Node* menu, const char* path) {
+        if (menu && menu->getName().empty()) menu->setName(path);
+    };
+    name(menuTower.get(), "menutower");
+    name(menuCreateTower.get(), "menucreatetower");
+    name(menuDig.get(), "menudig");
     runEvent("oncreate");
     UserData::shared().write("lastgameresult", 0);
     return true;
@@ -171,16 +179,33 @@ void GameLayer::menuFastModeEnabled(bool on) {
 }
 
 void GameLayer::onEnter() {
+    // The layer stack enters its layers too: a second call changes nothing.
+    if (isRunning()) return;
     bw::Layer::onEnter();
     setKeyboardEnabled(true);
     scheduler().setTimeScale(gameTimeRate);
     AudioEngine::shared().resumeAllEffects();
+    // Only the fires the leaving hid: one its unit keeps hidden (say until it shoots)
+    // stays so.
+    for (const IntrusivePtr<bw::Node>& fire : hiddenFires) fire->setVisible(true);
+    hiddenFires.clear();
 }
 
 void GameLayer::onExit() {
+    if (!isRunning()) return;
     scheduler().setTimeScale(1.0f);
     AudioEngine::shared().pauseAllEffects();
     setKeyboardEnabled(false);
+    hiddenFires.clear();
+    if (objectsNode)
+        for (bw::Node* child : objectsNode->getChildren())
+            if (dynamic_cast<Unit*>(child))
+                for (bw::Node* part : child->getChildren())
+                    if (part->getName() == "fire" && part->isVisible()) {
+                        part->setVisible(false);
+                        hiddenFires.emplace_back(part);
+                    }
+    // The tree's pause stops the shot effects, timed actions and particles where they are.
     bw::Layer::onExit();
 }
 
@@ -487,6 +512,7 @@ void GameLayer::runDelayed(float delay, std::function<void()> call) {
 
 void GameLayer::update(float dt) {
     updateFlight(dt);
+    if (beforeFrame) beforeFrame(dt);
     board.lock();
     board.update(dt);
     board.unlock();
@@ -501,6 +527,8 @@ void GameLayer::removeListeners() {
 void GameLayer::clear() {
     if (cleared) return;
     cleared = true;
+    beforeFrame = nullptr;
+    hiddenFires.clear();
     removeListeners();
     touches.clear();
     touchCount = 0;

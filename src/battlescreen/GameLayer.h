@@ -5,6 +5,7 @@
 // touches into orders and answers the board's notifications. Its look comes from
 // "ini/gamescene/scene.xml"; exactly one exists at a time (getInstance()).
 //
+// The menus sit under "interface" as "menucreatetower", "menutower" and "menudig".
 // Contract of "scene.xml": nodes "interface", "interface/menu" (created when missing),
 // optional buttons "interface/menu/timefast", "interface/menu/timenorm",
 // "interface/menu/pause", "interface/menu/hero" (a "heroicon"). Callbacks offered:
@@ -59,6 +60,7 @@ public:
     NodeCallback get_callback_by_description(const std::string& name) override;
 
     GameBoard& getGameBoard() { return board; }
+    const GameBoard& getGameBoard() const { return board; }
     float getGameTimeRate() const { return gameTimeRate; }
     void setGameTimeRate(float rate);
     bool getEnabled() const { return enabled; }
@@ -115,6 +117,12 @@ public:
     bool isCameraFlying() const { return flightTime >= 0; }
     void menuFastModeEnabled(bool on);
     const std::vector<IntrusivePtr<WaveIcon>>& getWaveIcons() const { return waveIcons; }
+
+    // Runs at the start of every battle frame, before the board's step, with the frame
+    // time: a scripted player's orders and wave presses (ScreenDemo) come in here, where
+    // the simulator gives them. clear() drops it.
+    using FrameHook = std::function<void(float)>;
+    void setBeforeFrame(FrameHook hook) { beforeFrame = std::move(hook); }
 
     // ---- the end and restarts ----
     // Lets go of everything of the battle: afterwards nothing of this layer or its board
@@ -174,6 +182,9 @@ public:
     void runDelayed(float delay, std::function<void()> call) override;
 
     void update(float dt) override;
+    // Entering applies the game speed, resumes the sound effects and shows the units'
+    // "fire" nodes again; leaving sets normal time, pauses the sound effects, hides those
+    // nodes and (with the node tree) pauses the shot effects.
     void onEnter() override;
     void onExit() override;
 
@@ -227,6 +238,9 @@ private:
     uint32_t timerTarget;
     unsigned timerSerial = 0;
     Hook pauseHook, exitHook;
+    FrameHook beforeFrame;
+    // Units' "fire" nodes the scene's leaving hid; its entering shows them again.
+    std::vector<IntrusivePtr<bw::Node>> hiddenFires;
     std::function<void(const FinishLevelParams&)> finishHook;
     // Declared last: destroyed first, while the places and nodes it refers to exist.
     GameBoard board;

@@ -35,7 +35,11 @@ SdlRenderer::~SdlRenderer() {
 
 SDL_Texture* SdlRenderer::textureFor(const QuadCommand& quad) {
     if (!quad.texture) return nullptr;
+    // Runs of one picture are the common case: the last one answers without a lookup.
+    if (_last && _lastId == quad.textureId && _last->version == quad.texture->contentVersion()) return _last->texture;
     auto& entry = _textures[quad.textureId];
+    _last = &entry;
+    _lastId = quad.textureId;
     entry.lastFrame = _frame;
     auto* texture = const_cast<Texture*>(quad.texture);
     if (entry.texture && entry.version == texture->contentVersion()) return entry.texture;
@@ -59,48 +63,84 @@ void SdlRenderer::setClip(const Rect& r) {
     SDL_RenderSetClipRect(_sdl, &clip);
 }
 
+void SdlRenderer::flush() {
+    if (_vertices.empty()) return;
+    if (_key.texture) {
+        SDL_SetTextureBlendMode(_key.texture, blendMode({_key.src, _key.dst}));
+        SDL_SetTextureScaleMode(_key.texture, _key.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    } else {
+        SDL_SetRenderDrawBlendMode(_sdl, blendMode({_key.src, _key.dst}));
+    }
+    SDL_RenderGeometry(_sdl, _key.texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                       static_cast<int>(_indices.size()));
+    ++_counting.drawCalls;
+    _vertices.clear();
+    _indices.clear();
+}
+
+void SdlRenderer::addToBatch(const QuadCommand& q, SDL_Texture* tex) {
+    BatchKey key;
+    key.texture = tex;
+    key.src = q.blend.src;
+    key.dst = q.blend.dst;
+    key.nearest = tex && q.nearest;  // sampling means nothing to a flat rectangle
+    if (_hasQuad && !(key == _key)) {
+        ++_counting.textureSwitches;
+        flush();
+    }
+    _key = key;
+    _hasQuad = true;
+    ++_counting.quads;
+    // Pictures are premultiplied, so the vertex colour is too, unless the blend
+    // multiplies by the source alpha itself (flat rectangles).
+    const float a = !q.texture && q.blend.src == blend::SRC_ALPHA ? 1.0f : q.opacity / 255.0f;
+    const SDL_Color c{static_cast<Uint8>(q.color.r * a), static_cast<Uint8>(q.color.g * a),
+                      static_cast<Uint8>(q.color.b * a), q.opacity};
+    const int first = static_cast<int>(_vertices.size());
+    for (int i = 0; i < 4; ++i) {
+        const Vec2& d = q.corners[i];
+        const float x = _toFrame.origin.x + d.x * _toFrame.scale;
+        const float y = _toFrame.origin.y + (_toFrame.designHeight - d.y) * _toFrame.scale;
+        _vertices.push_back(SDL_Vertex{{x, y}, c, {q.texCoords[i].x, q.texCoords[i].y}});
+    }
+    for (int i : {0, 1, 2, 2, 1, 3}) _indices.push_back(first + i);
+}
+
 void SdlRenderer::execute(const std::vector<DrawCommand>& commands) {
     ++_frame;
+    _last = nullptr;  // so that each texture's first use in a frame stamps its entry
+    // Director::convertDesignToFrame, taken apart once a frame instead of once a corner.
+    const Director& director = Director::instance();
+    _toFrame = {director.getViewportInFrame().origin, director.getFrameScale(),
+                director.getDesignResolutionSize().height};
+    _counting = FrameStats{};
+    _hasQuad = false;
     SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_RenderClear(_sdl);
-    static const int indices[6] = {0, 1, 2, 2, 1, 3};
     for (const auto& cmd : commands) {
         switch (cmd.type) {
-            case DrawCommandType::PushClip: setClip(cmd.clip); break;
+            case DrawCommandType::PushClip:
+                flush();
+                setClip(cmd.clip);
+                break;
             case DrawCommandType::PopClip:
+                flush();
                 if (cmd.clipActive)
                     setClip(cmd.clip);
                 else
                     SDL_RenderSetClipRect(_sdl, nullptr);
                 break;
             case DrawCommandType::Quad: {
-                const QuadCommand& q = cmd.quad;
-                SDL_Texture* tex = textureFor(q);
-                if (q.texture && !tex) break;
-                // Pictures are premultiplied, so the vertex colour is too, unless the blend
-                // multiplies by the source alpha itself (flat rectangles).
-                float a = !q.texture && q.blend.src == blend::SRC_ALPHA ? 1.0f : q.opacity / 255.0f;
-                SDL_Color c{static_cast<Uint8>(q.color.r * a), static_cast<Uint8>(q.color.g * a),
-                            static_cast<Uint8>(q.color.b * a), q.opacity};
-                SDL_Vertex v[4];
-                for (int i = 0; i < 4; ++i) {
-                    Vec2 p = toFrame(q.corners[i]);
-                    v[i].position = {p.x, p.y};
-                    v[i].color = c;
-                    v[i].tex_coord = {q.texCoords[i].x, q.texCoords[i].y};
-                }
-                if (tex) {
-                    SDL_SetTextureBlendMode(tex, blendMode(q.blend));
-                    SDL_SetTextureScaleMode(tex, q.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-                } else {
-                    SDL_SetRenderDrawBlendMode(_sdl, blendMode(q.blend));
-                }
-                SDL_RenderGeometry(_sdl, tex, v, 4, indices, 6);
+                SDL_Texture* tex = textureFor(cmd.quad);
+                if (cmd.quad.texture && !tex) break;
+                addToBatch(cmd.quad, tex);
                 break;
             }
         }
     }
+    flush();
+    _stats = _counting;
     SDL_RenderPresent(_sdl);
     if (_frame % 600 == 0) dropStaleTextures();
 }

@@ -85,6 +85,7 @@ void SdlWindow::run() {
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     double played = 0;
+    double owed = 0;  // clock time not yet stepped (fixed steps only)
     bool quit = false;
     while (!quit && !director.isEnded()) {
         SDL_Event e;
@@ -145,7 +146,19 @@ void SdlWindow::run() {
         last = now;
         if (dt > 0.1) dt = 0.1;  // a stalled frame (window dragged) must not jump the battle
         played += dt;
-        director.step(static_cast<float>(dt));
+        const double fixed = _impl->options.fixedStep;
+        if (fixed > 0) {
+            owed += dt;
+            bool stepped = false;
+            for (; owed >= fixed; owed -= fixed, stepped = true) director.step(_impl->options.fixedStep);
+            // Nothing new to show before the next step is due.
+            if (!stepped) {
+                SDL_Delay(1);
+                continue;
+            }
+        } else {
+            director.step(static_cast<float>(dt));
+        }
         director.drawScene(*_impl->renderer);
         if (_impl->options.maxSeconds > 0 && played >= _impl->options.maxSeconds) quit = true;
     }

@@ -14,6 +14,10 @@ struct WindowOptions {
     int height = 768;
     // Stop after this many seconds of play (0: until the window is closed); for smoke tests.
     float maxSeconds = 0;
+    // Step the game in frames of exactly this many seconds, as many as the clock calls
+    // for (0: one step per drawn frame, of the time it took). A replay that must match a
+    // run of fixed frames elsewhere sets it.
+    float fixedStep = 0;
 };
 
 class SdlWindow {

@@ -1,22 +1,16 @@
-// The desktop screens speak the selected language of the shipped tables, and every text
-// they ask for is in those tables for every language.
+// The desktop title screen speaks the selected language of the shipped tables, and
+// every text it asks for is in those tables for every language.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 
 #include <functional>
-#include <list>
 #include <map>
 
 #include "DesktopTestSupport.h"
-#include "app/desktop/BattleScene.h"
 #include "app/desktop/DesktopGame.h"
 #include "app/desktop/TitleScene.h"
 #include "app/desktop/UiText.h"
-#include "battle/Economy.h"
-#include "battle/GameBoard.h"
-#include "battle/mlTowersInfo.h"
-#include "battle/sim/SimScript.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
@@ -42,12 +36,6 @@ std::vector<std::string> shownTexts(const bw::Node* node) {
 bool shows(const bw::Node* node, const std::string& text) {
     const std::vector<std::string> texts = shownTexts(node);
     return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-bool showsStartingWith(const bw::Node* node, const std::string& start) {
-    for (const std::string& text : shownTexts(node))
-        if (text.rfind(start, 0) == 0) return true;
-    return false;
 }
 
 class DesktopLanguage : public DesktopScreens {
@@ -78,28 +66,6 @@ INSTANTIATE_TEST_SUITE_P(Shipped, TitleInLanguage,
                                            TitleCase{"de", {"Bulwarkia", "Beenden", "Schwer", "Level 1   ---"}}),
                          [](const auto& info) { return info.param.language; });
 
-TEST_F(DesktopLanguage, BattleButtonsMenusAndRefusalsSpeakGerman) {
-    select("de");
-    auto scene = desktop::BattleScene::create(1, GameMode::normal);
-    // The orders of a demo are refused as a player's are: there is no tower to sell yet.
-    std::string error;
-    const std::optional<SimScript> orders = parseSimScript("0 sell 0\n", error);
-    ASSERT_TRUE(orders) << error;
-    scene->setDemoScript(*orders);
-    bw::Director::instance().runWithScene(scene.get());
-    frames(2);
-    EXPECT_TRUE(shows(scene.get(), "Nächste Welle"));
-    EXPECT_TRUE(shows(scene.get(), "Menü"));
-    EXPECT_TRUE(shows(scene.get(), "Dort steht kein Turm"));
-    EXPECT_TRUE(showsStartingWith(scene.get(), "Level 2    Gold ")) << "the status line";
-    EXPECT_FALSE(shows(scene.get(), "Next wave"));
-
-    click(scene->board().level().towerPlaces.at(0).position);  // the build menu
-    frames(1);
-    const int arrowPrice = static_cast<int>(mlTowersInfo::shared().getCost("arrow", 1));
-    EXPECT_TRUE(shows(scene.get(), "Pfeilturm  " + std::to_string(arrowPrice)));
-}
-
 TEST_F(DesktopLanguage, BootReadsTheSavedLanguage) {
     select("de");
     ASSERT_TRUE(UserData::shared().save());
@@ -122,20 +88,6 @@ TEST_F(DesktopLanguage, MissingRowsShowAStandInAndLogOnce) {
     EXPECT_EQ(desktop::ui::text("no_such_row", {"3", "7"}), "no_such_row 3 7");
     EXPECT_EQ(desktop::ui::text("no_such_row", {"3", "7"}), "no_such_row 3 7");
     EXPECT_EQ(log.count("[no_such_row]"), 1u);
-    EXPECT_EQ(desktop::ui::towerName("catapult"), "catapult");
-    EXPECT_EQ(desktop::ui::refusal("the moon is in the way"), "the moon is in the way");
-    EXPECT_EQ(log.count("[the moon is in the way]"), 1u);
-}
-
-TEST_F(DesktopLanguage, EveryRefusalOfTheEconomyHasARow) {
-    select("en");
-    for (economy::Refusal r : {economy::Refusal::unknownTower, economy::Refusal::noSuchLevel,
-                               economy::Refusal::notEnoughGold, economy::Refusal::placeActive}) {
-        const std::string reason = economy::refusalText(r);
-        EXPECT_NE(desktop::ui::refusal(reason), reason) << reason;
-    }
-    select("de");
-    EXPECT_EQ(desktop::ui::refusal("not enough gold"), "Nicht genug Gold");
 }
 
 // Read straight from the files, not through Language, whose fallbacks would hide a gap.
@@ -159,12 +111,7 @@ TEST_F(DesktopLanguage, EveryShownIdentifierHasATextInEveryLanguage) {
     const std::vector<std::string>& codes = rows.at("id");
     EXPECT_EQ(codes, (std::vector<std::string>{"en", "de"}));
 
-    std::vector<std::string> ids = desktop::ui::textIds();
-    std::list<std::string> towers;
-    mlTowersInfo::shared().fetch(towers);
-    ASSERT_FALSE(towers.empty());
-    for (const std::string& tower : towers) ids.push_back(desktop::ui::towerNameId(tower));
-    for (const std::string& id : ids) {
+    for (const std::string& id : desktop::ui::textIds()) {
         auto row = rows.find(id);
         ASSERT_NE(row, rows.end()) << "no row [" << id << "]";
         ASSERT_EQ(row->second.size(), codes.size()) << id;

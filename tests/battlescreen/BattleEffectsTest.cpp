@@ -71,4 +71,42 @@ TEST_F(BattleEffects, HitsShowOnTheFieldAndLeaveWithTheirTarget) {
     EXPECT_TRUE(ShootsEffectsFire::s_units.empty());
 }
 
+// Leaving the battle (another scene over it) stops its shot effects where they are and
+// hides the units' "fire" nodes; coming back shows the fires it hid, and only those.
+TEST_F(BattleEffects, LeavingTheSceneStopsEffectsAndHidesFiresComingBackShowsThem) {
+    start(0);
+    callFirstWave();
+    IntrusivePtr<Unit> creep = creepOnBoard();
+    ASSERT_TRUE(creep);
+    auto burning = bw::Node::create();
+    burning->setName("fire");
+    creep->addChild(burning.get());
+    auto unlit = bw::Node::create();
+    unlit->setName("fire");
+    unlit->setVisible(false);  // the unit's own choice: it stays hidden
+    creep->addChild(unlit.get());
+    layer().setGameTimeRate(2.0f);
+    layer().createEffect(creep.get(), creep.get(), "type:bullet");
+    ASSERT_EQ(effectsOnField().size(), 1u);
+    const bw::Vec2 walked = creep->getPosition();
+
+    auto& director = bw::Director::instance();
+    director.pushScene(bw::Scene::create().get());
+    frames(1);
+    EXPECT_FALSE(burning->isVisible());
+    EXPECT_FALSE(unlit->isVisible());
+    EXPECT_FLOAT_EQ(director.getScheduler().getTimeScale(), 1.0f);
+    frames(120);
+    EXPECT_EQ(effectsOnField().size(), 1u) << "the flash waits, it does not run out";
+    EXPECT_EQ(creep->getPosition(), walked) << "nor does the battle go on";
+
+    director.popScene();
+    frames(1);
+    EXPECT_TRUE(burning->isVisible());
+    EXPECT_FALSE(unlit->isVisible());
+    EXPECT_FLOAT_EQ(director.getScheduler().getTimeScale(), 2.0f);
+    frames(60);
+    EXPECT_TRUE(effectsOnField().empty()) << "the flash runs out once the battle is back";
+}
+
 }  // namespace

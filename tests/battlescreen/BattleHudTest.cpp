@@ -165,7 +165,8 @@ TEST_F(BattleHud, TheBattlePlaysItsMusicHornLossAndResultSounds) {
     auto recorder = std::make_unique<bw::RecordingAudioBackend>();
     bw::RecordingAudioBackend& audio = *recorder;
     auto previous = bw::setAudioBackend(std::move(recorder));
-    AudioEngine::shared();
+    // A battle of an earlier test may have left its track playing: this one starts afresh.
+    AudioEngine::shared().stopMusic();
     GameLayer& layer = start(0);
     auto played = [&](const std::string& file) {
         for (const auto& call : audio.calls())

@@ -1,18 +1,18 @@
 #include "app/desktop/DesktopGame.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "app/desktop/BattleScene.h"
 #include "app/desktop/HealthBarLook.h"
 #include "app/desktop/TitleScene.h"
 #include "battle/BattleServices.h"
+#include "battle/sim/BattleSim.h"
 #include "battle/sim/SimScript.h"
 #include "battlescreen/GameScene.h"
+#include "battlescreen/ScreenDemo.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "factory/Factory.h"
 #include "lang/Language.h"
 #include "media/CommonAtlases.h"
@@ -46,34 +46,38 @@ void showTitle() {
     else d.runWithScene(scene.get());
 }
 
-void showBattle(int levelIndex, GameMode mode) {
+namespace {
+
+IntrusivePtr<GameScene> battleScene(int levelIndex, GameMode mode) {
     auto scene = GameScene::create(levelIndex, mode);
     if (!scene) {
         bw::logf("game: the battle of level [%d] cannot be set up", levelIndex);
-        return;
+        return nullptr;
     }
     // The map and result screens come later: both ways out lead back to the title.
     scene->setExitHook([] { showTitle(); });
     scene->setFinishHook([](const FinishLevelParams&) { showTitle(); });
-    bw::Director::instance().replaceScene(scene.get());
+    return scene;
+}
+
+}  // namespace
+
+void showBattle(int levelIndex, GameMode mode) {
+    if (auto scene = battleScene(levelIndex, mode)) bw::Director::instance().replaceScene(scene.get());
 }
 
 bool showDemoBattle(int levelIndex, GameMode mode, const std::string& scriptPath) {
-    std::ifstream in(scriptPath);
-    if (!in) {
-        bw::logf("game: cannot read the script [%s]", scriptPath.c_str());
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto script = parseSimScript(text.str(), error);
+    const std::optional<SimScript> script = readSimScriptFile(scriptPath, error);
     if (!script) {
         bw::logf("game: %s", error.c_str());
         return false;
     }
-    auto scene = BattleScene::create(levelIndex, mode);
-    scene->setDemoScript(*script);
+    // The simulator's seed, set where the simulator sets it: before the level loads.
+    bw::gameRandom().seed48(SimOptions{}.seed);
+    auto scene = battleScene(levelIndex, mode);
+    if (!scene) return false;
+    ScreenDemo::attach(*scene->getGameLayer(), *script);
     bw::Director::instance().replaceScene(scene.get());
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop front end: a title screen listing the campaign's levels, a battle screen
-// that draws the board and takes the player's orders with the mouse, and the result.
-// It drives the same board, units and save file as the simulator.
+// The desktop front end: a title screen listing the campaign's levels, and the battle
+// screen (GameScene) of a level. It drives the same board, units and save file as the
+// simulator.
 #include <string>
 
 #include "battle/GameMode.h"
@@ -20,8 +20,9 @@ bool bootGame(const GameOptions& options);
 // its descriptions.
 void showTitle();
 void showBattle(int levelIndex, GameMode mode);
-// A battle whose orders come from a simulator script (FILE), shown by the simpler screen
-// that replays the simulator frame for frame; false when it cannot be read.
+// A battle whose orders come from a simulator script (FILE), played on the battle screen
+// from the simulator's seed on the simulator's frames (ScreenDemo); stepped at the
+// simulator's frame time it is the simulated battle. False when it cannot be read.
 bool showDemoBattle(int levelIndex, GameMode mode, const std::string& scriptPath);
 
 }  // namespace desktop

@@ -52,7 +52,7 @@ bool SimPlayer::levelPlace(int index, bw::Vec2& position) const {
 std::string SimPlayer::build(const SimAction& action) {
     bw::Vec2 position;
     if (!levelPlace(action.place, position)) return "no such place";
-    HeadlessBattleHost::Place* place = _host.placeAt(position);
+    TowerPlaceBase* place = _host.placeAt(position);
     if (!place) return "no free place there";
     if (!place->getActive()) return "the place is closed";
     if (_host.isTowerExcluded(action.tower)) return "tower excluded on this level";
@@ -94,7 +94,7 @@ std::string SimPlayer::sell(const SimAction& action) {
 std::string SimPlayer::dig(const SimAction& action) {
     bw::Vec2 position;
     if (!levelPlace(action.place, position)) return "no such place";
-    HeadlessBattleHost::Place* place = _host.placeAt(position);
+    TowerPlaceBase* place = _host.placeAt(position);
     if (!place) return "no place there";
     GameBoard& board = _host.board();
     const economy::Price price = economy::digPrice(mlTowersInfo::shared(), place->getActive(), board.getMoneyLevel());

@@ -1,17 +1,18 @@
 #pragma once
-// The scripted player: carries out one action on a headless battle the way the battle
-// screen's menus would, and says why when the menus would not have let it through.
+// The scripted player: carries out one action on a battle (headless, or shown by the
+// battle screen) the way the battle screen's menus would, and says why when the menus
+// would not have let it through.
 #include <string>
 #include <vector>
 
-#include "battle/HeadlessBattleHost.h"
+#include "battle/ScriptedBattle.h"
 #include "battle/sim/SimScript.h"
 
 struct SimRefusal;
 
 class SimPlayer {
 public:
-    explicit SimPlayer(HeadlessBattleHost& host) : _host(host) {}
+    explicit SimPlayer(ScriptedBattle& host) : _host(host) {}
 
     // Empty when the action was carried out (a "wave" is waiting for its icon when no
     // icon is shown); otherwise why it was refused.
@@ -28,6 +29,6 @@ private:
     std::string dig(const SimAction& action);
     std::string hero(const SimAction& action);
 
-    HeadlessBattleHost& _host;
+    ScriptedBattle& _host;
     std::vector<SimAction> _waveCalls;  // every "wave" taken, in order
 };

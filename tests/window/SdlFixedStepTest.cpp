@@ -1,0 +1,42 @@
+// A window asked for fixed steps advances the game in frames of exactly that length, as
+// many as its clock calls for: a replay of a simulated run sees the simulator's frames.
+// Runs on SDL's dummy video driver, so it needs no display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "engine_sdl/SdlWindow.h"
+
+namespace {
+
+TEST(SdlFixedStep, EveryStepIsTheFixedOneAndTheClockSetsTheirNumber) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto& director = bw::Director::instance();
+    director.reset();
+    bw::SdlWindow window;
+    bw::WindowOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.maxSeconds = 0.15f;
+    options.fixedStep = 1.0f / 60;
+    ASSERT_TRUE(window.open(options));
+    auto scene = bw::Scene::create();
+    director.runWithScene(scene.get());
+    std::vector<float> steps;
+    const uint32_t target = bw::allocateTargetId();
+    director.getScheduler().scheduleUpdate(target, 0, false, [&](float dt) { steps.push_back(dt); });
+
+    window.run();
+    director.getScheduler().unscheduleUpdate(target);
+    ASSERT_FALSE(steps.empty());
+    for (float dt : steps) EXPECT_EQ(dt, options.fixedStep);
+    // No more than the clock allows: its last reading may run 0.1 s past the limit.
+    EXPECT_LE(steps.size(), static_cast<size_t>((options.maxSeconds + 0.1f) / options.fixedStep) + 1);
+    director.reset();
+}
+
+}  // namespace
