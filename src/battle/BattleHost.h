@@ -14,6 +14,11 @@
 #include "battle/TowerPlaceBase.h"
 #include "battle/WaveInfo.h"
 #include "engine/Geometry.h"
+
+// A battle screen shows its first wave by flying the camera to the wave's start when that
+// wave's icon is announced, and takes no input until the flight is over; the headless host
+// holds the player's wave presses back as long, so both start the first wave alike.
+constexpr float kCameraFlightSeconds = 1.0f;
 #include "engine/Node.h"
 
 class GameBoard;

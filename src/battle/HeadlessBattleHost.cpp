@@ -34,8 +34,9 @@ HeadlessBattleHost::~HeadlessBattleHost() {
 }
 
 void HeadlessBattleHost::update(float dt) {
-    // Taps come before the frame's update, on the icon the last frame drew.
-    if (!_icons.empty() && _icons.front().rules.isShown()) {
+    // Taps come before the frame's update, on the icon the last frame drew, once the
+    // screen takes input.
+    if (takesTaps() && !_icons.empty() && _icons.front().rules.isShown()) {
         if (_pendingCalls > 0) {
             --_pendingCalls;
             press(true);
@@ -43,6 +44,13 @@ void HeadlessBattleHost::update(float dt) {
             // The game waits for a tap on an icon without countdown; the idle player
             // taps at once.
             press(false);
+        }
+    }
+    if (_flightTime >= 0) {
+        _flightTime += dt;
+        if (_flightTime >= kCameraFlightSeconds) {
+            _flightTime = -1;
+            _inputOpen = true;
         }
     }
     // An icon the board announces now takes its first frame on the next update.
@@ -59,7 +67,7 @@ bool HeadlessBattleHost::callNextWave() {
     if (_finished) return false;
     ++_pendingCalls;
     // An icon shown now is pressed at once, as a tap on it would be.
-    if (_pendingCalls == 1 && pressWaveIcon()) _pendingCalls = 0;
+    if (_pendingCalls == 1 && takesTaps() && pressWaveIcon()) _pendingCalls = 0;
     return true;
 }
 
@@ -169,6 +177,10 @@ void HeadlessBattleHost::createIconForWave(const RouteLane& lane, const WaveInfo
     icon.waveIndex = wave.index;
     icon.layer = layer;
     _icons.push_back(std::move(icon));
+    if (!_flightStarted) {
+        _flightStarted = true;
+        _flightTime = 0;
+    }
 }
 
 void HeadlessBattleHost::onWaveFinished() {

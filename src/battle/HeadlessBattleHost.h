@@ -8,7 +8,8 @@
 // next icon in the first frame in which one is shown, paying what that icon pays; an
 // icon without countdown (the first wave's) is tapped as soon as it shows unless the
 // player calls the waves itself (setTapsFirstWave); every other icon starts its wave
-// when its bar is full.
+// when its bar is full. With setWaitsForCameraFlight no icon is pressed before the screen
+// would take input (its camera flight to the first wave, kCameraFlightSeconds).
 //
 // The host owns its board, as the battle screen does, and registers both as the current
 // battle while it exists.
@@ -71,6 +72,9 @@ public:
     // Off when something else (a window's frame loop) already advances the engine's
     // scheduler; update() then leaves it alone.
     void setDrivesScheduler(bool on) { _drivesScheduler = on; }
+    // Holds every wave press back until the battle screen would take input (its camera
+    // flight to the first wave), as the simulator does to play the battle a player can.
+    void setWaitsForCameraFlight(bool on) { _waitsForFlight = on; }
     // The player asks for the next wave: its icon is pressed in the first frame in which
     // one is shown (this one's, when one is shown now). Calls queue up, one icon each.
     // False, and nothing queued, once the level has ended.
@@ -149,6 +153,12 @@ private:
     unsigned _pendingCalls = 0;
     int _earlyStartGold = 0;
     bool _drivesScheduler = true;
+    // The screen's camera flight to the first wave: seconds flown, -1 when none runs.
+    float _flightTime = -1;
+    bool _flightStarted = false;
+    bool _inputOpen = false;
+    bool _waitsForFlight = false;
+    bool takesTaps() const { return _inputOpen || !_waitsForFlight; }
     bool _finished = false;
     int _earlyStarts = 0;
     FinishLevelParams _finishParams;

@@ -446,11 +446,12 @@ void GameLayer::flyCameraAboveMap(const bw::Vec2& point) {
 void GameLayer::updateFlight(float dt) {
     if (flightTime < 0) return;
     flightTime += dt;
-    // Half a second of rest, then half a second of eased flight.
-    const float t = std::clamp((flightTime - 0.5f) / 0.5f, 0.0f, 1.0f);
+    // Half the time at rest, then half in eased flight.
+    const float half = kCameraFlightSeconds / 2;
+    const float t = std::clamp((flightTime - half) / half, 0.0f, 1.0f);
     const float eased = t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     scroller->setScrollPosition(flightFrom + (flightTo - flightFrom) * eased);
-    if (flightTime < 1.0f) return;
+    if (flightTime < kCameraFlightSeconds) return;
     flightTime = -1;
     if (board.getIsGameFinished()) return;
     setTouchNormal();

@@ -210,5 +210,8 @@ void MenuCreateTower::confirmSelect(bw::Ref*, bool affordable) {
     runEvent("onconfirm");
     // Refused here as the board refuses it: a type this level does not offer.
     if (!isExcluded(name)) layer->buildTower(name);
+    // A choice confirmed while the menu is still opening closes it all the same: the lock
+    // keeps the opening and closing from overlapping, not the menu open after its use.
+    unlock();
     disappearance();
 }

@@ -125,6 +125,8 @@ std::optional<SimResult> runSimulation(const SimOptions& options, const SimScrip
         GameBoard& board = host.board();
         SimPlayer player(host);
         SimExtras extras(options, host, player);
+        // The player's taps wait for the screen's camera flight, as on the battle screen.
+        host.setWaitsForCameraFlight(true);
         // A player who calls waves calls the first one too; an idle one taps it at once.
         host.setTapsFirstWave(!extras.callsWaves() &&
                               std::none_of(script.actions.begin(), script.actions.end(),
