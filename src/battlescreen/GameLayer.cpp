@@ -512,8 +512,10 @@ void GameLayer::runDelayed(float delay, std::function<void()> call) {
 }
 
 void GameLayer::update(float dt) {
-    updateFlight(dt);
+    // The frame's orders come first, as a tap does: before the camera flight's step too,
+    // so input opened by this frame's flight is used from the next frame on.
     if (beforeFrame) beforeFrame(dt);
+    updateFlight(dt);
     board.lock();
     board.update(dt);
     board.unlock();

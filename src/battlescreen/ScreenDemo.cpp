@@ -29,9 +29,10 @@ void ScreenDemo::beforeFrame(float dt) {
         _refused.push_back({action.time, action.text(), reason});
         bw::logf("demo: the order [%s] at %g s is refused: %s", action.text().c_str(), action.time, reason.c_str());
     }
-    // Taps come before the frame's step, on the icon the last frame drew.
+    // Taps come before the frame's step, on the icon the last frame drew, once the screen
+    // takes input (after its camera flight), as the simulator's player waits for it.
     const auto& icons = _layer.getWaveIcons();
-    if (!icons.empty() && icons.front()->clock().isShown()) {
+    if (takesTaps() && !icons.empty() && icons.front()->clock().isShown()) {
         if (_pendingCalls > 0) {
             --_pendingCalls;
             pressShownIcon();
@@ -52,6 +53,8 @@ bool ScreenDemo::pressShownIcon() {
     icon->on_click(nullptr);
     return true;
 }
+
+bool ScreenDemo::takesTaps() const { return _layer.isTouchNormal() || _layer.isTouchHero(); }
 
 GameBoard& ScreenDemo::board() { return _layer.getGameBoard(); }
 
@@ -75,6 +78,6 @@ bool ScreenDemo::callNextWave() {
     if (board().getIsGameFinished()) return false;
     ++_pendingCalls;
     // An icon shown now is pressed at once, as a tap on it would be.
-    if (_pendingCalls == 1 && pressShownIcon()) _pendingCalls = 0;
+    if (_pendingCalls == 1 && takesTaps() && pressShownIcon()) _pendingCalls = 0;
     return true;
 }

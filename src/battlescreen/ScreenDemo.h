@@ -43,6 +43,8 @@ public:
 private:
     // The front wave icon, when one is shown, is pressed; false when none is.
     bool pressShownIcon();
+    // The battle screen takes input (its camera flight is over).
+    bool takesTaps() const;
 
     GameLayer& _layer;
     SimScript _script;
