@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/ContentPaths.h"
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 #include "engine/Log.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/lint/Package.h"
+#include "lint/Package.h"
 #include "core/NodePath.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"

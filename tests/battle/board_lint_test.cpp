@@ -1,7 +1,7 @@
 // Static checks of level files, on planted problems and on the shipped levels.
 #include <gtest/gtest.h>
 
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 #include "battle/LevelFileCheck.h"
 #include "engine/Log.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 #include "battle/BalanceRules.h"
 #include "battle/BonusItemParams.h"
 #include "battle/ContentLimits.h"

@@ -4,8 +4,8 @@
 #include <pugixml.hpp>
 
 #include "UnitTestSupport.h"
-#include "app/lint/Checker.h"
-#include "app/lint/UnitChecker.h"
+#include "lint/Checker.h"
+#include "lint/UnitChecker.h"
 #include "battle/UnitDescriptionCheck.h"
 
 namespace {

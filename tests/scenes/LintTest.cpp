@@ -1,7 +1,7 @@
 // The content checker over a small package with planted problems: each one is reported
 // once, on its own line, and nothing else is.
 #include "SceneTestSupport.h"
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/lint/UnitChecker.h"
+#include "lint/UnitChecker.h"
 
 #include <filesystem>
 

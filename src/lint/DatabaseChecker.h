@@ -3,7 +3,7 @@
 // would refuse (not a number, NaN or infinite, out of its range: health and velocity
 // above 0, no negative armour, damage or time...), named with its table, field and
 // position. See battle/BalanceRules.h.
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 
 namespace lint {
 

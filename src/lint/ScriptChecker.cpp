@@ -1,4 +1,4 @@
-#include "app/lint/ScriptChecker.h"
+#include "lint/ScriptChecker.h"
 
 #include <fstream>
 #include <set>

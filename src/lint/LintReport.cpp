@@ -1,4 +1,4 @@
-#include "app/lint/LintReport.h"
+#include "lint/LintReport.h"
 
 namespace lint {
 

@@ -1,4 +1,4 @@
-#include "app/lint/DatabaseChecker.h"
+#include "lint/DatabaseChecker.h"
 
 #include "battle/BalanceRules.h"
 #include "storage/DataBase.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Level files ("ini/maps/map<N>.xml" and their "_d" twins): routes, tower places, star
 // thresholds, waves and the units they name (see battle/LevelFileCheck.h).
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 
 namespace lint {
 

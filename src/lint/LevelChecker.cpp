@@ -1,4 +1,4 @@
-#include "app/lint/LevelChecker.h"
+#include "lint/LevelChecker.h"
 
 #include "battle/LevelFileCheck.h"
 

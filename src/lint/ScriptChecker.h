@@ -5,7 +5,7 @@
 // shows here instead of as a refusal deep into a balance run.
 #include <string>
 
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 
 namespace lint {
 

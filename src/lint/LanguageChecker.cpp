@@ -1,4 +1,4 @@
-#include "app/lint/LanguageChecker.h"
+#include "lint/LanguageChecker.h"
 
 #include <algorithm>
 #include <set>

@@ -1,13 +1,13 @@
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 
 #include <set>
 
-#include "app/lint/DatabaseChecker.h"
-#include "app/lint/DescriptionChecker.h"
-#include "app/lint/LanguageChecker.h"
-#include "app/lint/ScriptChecker.h"
-#include "app/lint/LevelChecker.h"
-#include "app/lint/UnitChecker.h"
+#include "lint/DatabaseChecker.h"
+#include "lint/DescriptionChecker.h"
+#include "lint/LanguageChecker.h"
+#include "lint/ScriptChecker.h"
+#include "lint/LevelChecker.h"
+#include "lint/UnitChecker.h"
 
 namespace lint {
 

@@ -1,4 +1,4 @@
-#include "app/lint/DescriptionChecker.h"
+#include "lint/DescriptionChecker.h"
 
 #include <filesystem>
 

@@ -6,7 +6,7 @@
 // does not have.
 #include <string>
 
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 #include "lang/Language.h"
 
 namespace lint {

@@ -1,4 +1,4 @@
-#include "app/lint/Package.h"
+#include "lint/Package.h"
 
 #include <algorithm>
 #include <filesystem>

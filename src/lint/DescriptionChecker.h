@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 
 namespace lint {
 

@@ -3,7 +3,7 @@
 // of it, tower level files carry their kind and level, projectiles take no targets, and
 // the unit builds through the game's own unit loader. Also the tower catalogue
 // ("ini/towers.xml"): every priced level has its description.
-#include "app/lint/Checker.h"
+#include "lint/Checker.h"
 
 namespace lint {
 

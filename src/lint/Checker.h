@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lint/LintReport.h"
-#include "app/lint/Package.h"
+#include "lint/LintReport.h"
+#include "lint/Package.h"
 
 namespace lint {
 
