@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "app/desktop/DesktopGame.h"
+#include "app/desktop/HealthBarLook.h"
 #include "battle/sim/BattleSim.h"
 #include "battlescreen/ScreenDemo.h"
 #include "engine/Director.h"
@@ -111,10 +113,15 @@ int main(int argc, char** argv) {
         // A demo steps at the simulator's frame time, so the window shows its battle.
         if (level >= 0 && !demo.empty()) options.fixedStep = static_cast<float>(ScreenDemo::kFrameTime);
         if (window.open(options)) {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(std::filesystem::path(package) / "ini", ec)) {
+                bw::logf("bulwarkia: package [%s] has no ini/ folder", package.c_str());
+                return 2;
+            }
+            AppDelegate app({package, BW_GENERATED_DIR});
+            app.applicationDidFinishLaunching();
             auto& director = bw::Director::instance();
-            director.initDesignResolutionForFrame();
-            if (!desktop::bootGame({package, BW_GENERATED_DIR})) return 2;
-            desktop::showTitle();
+            desktop::installHealthBarLook();
             if (level >= 0 && !demo.empty()) desktop::showDemoBattle(level, mode, demo);
             else if (level >= 0) desktop::showBattle(level, mode);
             else if (map) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/Statistic.h"
 #include "battle/Bullet.h"
 #include "battle/ContentLimits.h"
 #include "battle/CurrentBattle.h"
@@ -234,7 +235,8 @@ void GameBoard::onStartWave(const WaveInfo& wave) {
         UserData::shared().level_incReplayCount(_currentLevelIndex, gameModeIndex(_gameMode));
     _gameStarted = true;
     _host.onStartWave(wave);
-    // The statistics service reports the level start on wave 1; it carries no game logic.
+    // The statistics service hears of the level start on the first wave; no game logic.
+    if (wave.index == 0) statistic::level_started(_currentLevelIndex, _gameMode);
 }
 
 void GameBoard::onFinishWave() { _waveFinished = true; }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/Statistic.h"
 #include "battle/Collection.h"
 #include "battle/GameBoard.h"
 #include "battle/LevelParams.h"
@@ -65,5 +66,7 @@ void GameBoard::onFinishGame() {
 
 void GameBoard::event_levelFinished() {
     // The statistics events themselves carry no game logic; the difficulty store does.
+    statistic::level_finished(_finishParams.stars, _currentLevelIndex, _gameMode, false);
+    statistic::level_finished(_finishParams.stars, _currentLevelIndex, _gameMode, true);
     Collection::shared().levelResult(_currentLevelIndex, _finishParams.stars);
 }

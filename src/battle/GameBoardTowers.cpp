@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/Statistic.h"
 #include "battle/BonusItemParams.h"
 #include "battle/Economy.h"
 #include "battle/GameBoard.h"
@@ -53,6 +54,7 @@ UnitPointer GameBoard::createTower(const std::string& name) {
     _host.onCreateUnit(tower.get());
     payAchievement("spend_gold", price.cost);
     payAchievement("build_tower", 1);
+    statistic::level_towerBuild(name, _currentLevelIndex, _gameMode);
     _finishParams.spentGold += price.cost;
     return tower;
 }
@@ -85,6 +87,7 @@ UnitPointer GameBoard::upgradeTower(Unit* tower) {
 
     payAchievement("spend_gold", price.cost);
     payAchievement("upgrade_tower", 1);
+    statistic::level_towerUpgrade(name, static_cast<int>(next), _currentLevelIndex, _gameMode);
     UserData& user = UserData::shared();
     const std::string key = "towermaxupgrade" + fresh->getName();
     user.write(key, std::max(user.get<int>(key, 0), static_cast<int>(next)));
@@ -116,6 +119,7 @@ bool GameBoard::removeTower(Unit* tower) {
     _finishParams.spentGold -= refund;
     payAchievement("collect_gold", refund);
     payAchievement("sell_tower", 1);
+    statistic::level_towerSell(tower->getName(), static_cast<int>(tower->getLevel()), _currentLevelIndex, _gameMode);
     return true;
 }
 

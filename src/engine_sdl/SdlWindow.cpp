@@ -39,6 +39,7 @@ Vec2 framePoint(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
 SdlWindow::SdlWindow() : _impl(std::make_unique<Impl>()) {}
 
 SdlWindow::~SdlWindow() {
+    if (Application::getView() == this) Application::setView(nullptr);
     _impl->renderer.reset();
     if (_impl->sdl) SDL_DestroyRenderer(_impl->sdl);
     if (_impl->window) SDL_DestroyWindow(_impl->window);
@@ -76,7 +77,29 @@ bool SdlWindow::open(const WindowOptions& options) {
     Director::instance().setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
     auto audio = std::make_unique<SdlAudio>();
     if (audio->ok()) setAudioBackend(std::move(audio));
+    Application::setView(this);
     return true;
+}
+
+void SdlWindow::setTitle(const std::string& title) {
+    if (_impl->window) SDL_SetWindowTitle(_impl->window, title.c_str());
+}
+
+// The desktop's own size, not a mode change: switching is instant and the show-all
+// letterbox follows the new frame size.
+void SdlWindow::setFullscreen(bool on) {
+    if (!_impl->window || on == isFullscreen()) return;
+    if (SDL_SetWindowFullscreen(_impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logf("window: cannot switch full screen [%s]", SDL_GetError());
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_impl->sdl, &w, &h);
+    if (w > 0 && h > 0) Director::instance().setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+}
+
+bool SdlWindow::isFullscreen() const {
+    return _impl->window && (SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlWindow::run() {
@@ -97,10 +120,17 @@ void SdlWindow::run() {
                         int w = 0, h = 0;
                         SDL_GetRendererOutputSize(_impl->sdl, &w, &h);
                         director.setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
-                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _impl->mouseDown) {
-                        // The release may never arrive: the finger is cancelled, not left down.
-                        _impl->mouseDown = false;
-                        input.injectCancelAllTouches();
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                               e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        if (_impl->mouseDown) {
+                            // The release may never arrive: the finger is cancelled, not left down.
+                            _impl->mouseDown = false;
+                            input.injectCancelAllTouches();
+                        }
+                        if (Application* app = Application::getInstance()) app->enterBackground();
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                               e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                        if (Application* app = Application::getInstance()) app->enterForeground();
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -140,6 +170,14 @@ void SdlWindow::run() {
                     break;
                 default: break;
             }
+        }
+        // In the background the frame loop is stopped: wait for events instead of spinning.
+        if (!director.isAnimating()) {
+            SDL_WaitEventTimeout(nullptr, 50);
+            last = SDL_GetPerformanceCounter();
+            if (_impl->options.maxSeconds > 0) played += 0.05;
+            if (_impl->options.maxSeconds > 0 && played >= _impl->options.maxSeconds) quit = true;
+            continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / freq;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Application.h"
+
 namespace bw {
 
 class Renderer;
@@ -20,10 +22,12 @@ struct WindowOptions {
     float fixedStep = 0;
 };
 
-class SdlWindow {
+// While open it is the application's drawing view: the title and full screen follow the
+// game's settings, and minimising or leaving the window sends the game to the background.
+class SdlWindow : public View {
 public:
     SdlWindow();
-    ~SdlWindow();
+    ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -35,6 +39,10 @@ public:
     void run();
     // Saves the last drawn frame as a BMP (for screenshots in tests and bug reports).
     bool saveScreenshot(const std::string& path);
+
+    void setTitle(const std::string& title) override;
+    void setFullscreen(bool on) override;
+    bool isFullscreen() const override;
 
 private:
     struct Impl;

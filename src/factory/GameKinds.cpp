@@ -3,6 +3,7 @@
 #include "battle/events/BoardEventKinds.h"
 #include "battlescreen/BattleScreenKinds.h"
 #include "factory/Factory.h"
+#include "progression/LaunchScreenKinds.h"
 #include "progression/ProgressionKinds.h"
 
 void bookGameKinds(Factory& f) {
@@ -13,4 +14,5 @@ void bookGameKinds(Factory& f) {
     bookBattleScreenKinds(f);
     // Quest tasks and awards, the "map" scene.
     bookProgressionKinds(f);
+    bookLaunchScreenKinds(f);
 }

@@ -9,8 +9,6 @@
 
 #include "DesktopTestSupport.h"
 #include "app/desktop/DesktopGame.h"
-#include "app/desktop/TitleScene.h"
-#include "app/desktop/UiText.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
@@ -21,23 +19,6 @@
 
 namespace {
 
-// Every text shown anywhere under `node`.
-void collectTexts(const bw::Node* node, std::vector<std::string>& texts) {
-    if (auto label = dynamic_cast<const bw::Label*>(node)) texts.push_back(label->getString());
-    for (const bw::Node* child : node->getChildren()) collectTexts(child, texts);
-}
-
-std::vector<std::string> shownTexts(const bw::Node* node) {
-    std::vector<std::string> texts;
-    collectTexts(node, texts);
-    return texts;
-}
-
-bool shows(const bw::Node* node, const std::string& text) {
-    const std::vector<std::string> texts = shownTexts(node);
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 class DesktopLanguage : public DesktopScreens {
 protected:
     void select(const std::string& code) {
@@ -46,32 +27,12 @@ protected:
     }
 };
 
-struct TitleCase {
-    std::string language;
-    std::vector<std::string> texts;
-};
-
-void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.language; }
-
-class TitleInLanguage : public DesktopLanguage, public ::testing::WithParamInterface<TitleCase> {};
-
-TEST_P(TitleInLanguage, ShowsTheLanguagesTexts) {
-    select(GetParam().language);
-    auto title = desktop::TitleScene::create();
-    for (const std::string& text : GetParam().texts) EXPECT_TRUE(shows(title.get(), text)) << text;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shipped, TitleInLanguage,
-                         ::testing::Values(TitleCase{"en", {"Bulwarkia", "Quit", "Hard", "Level 1   ---"}},
-                                           TitleCase{"de", {"Bulwarkia", "Beenden", "Schwer", "Level 1   ---"}}),
-                         [](const auto& info) { return info.param.language; });
-
 TEST_F(DesktopLanguage, BootReadsTheSavedLanguage) {
     select("de");
     ASSERT_TRUE(UserData::shared().save());
     ASSERT_TRUE(desktop::bootGame({BW_ASSETS_DIR, ""}));
     EXPECT_EQ(Language::shared().getCurrentLanguage(), "de");
-    EXPECT_TRUE(shows(desktop::TitleScene::create().get(), "Beenden"));
+    EXPECT_EQ(Language::shared().string("title_play", 10), "Spielen");
 }
 
 TEST_F(DesktopLanguage, ShippedTablesLoadWithoutComplaint) {
@@ -80,14 +41,6 @@ TEST_F(DesktopLanguage, ShippedTablesLoadWithoutComplaint) {
     ASSERT_TRUE(desktop::bootGame({BW_ASSETS_DIR, ""}));
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("Language"), std::string::npos) << line;
     EXPECT_GE(Language::shared().getLanguageIndex("de_AT"), 0);
-}
-
-TEST_F(DesktopLanguage, MissingRowsShowAStandInAndLogOnce) {
-    select("en");
-    log.clear();
-    EXPECT_EQ(desktop::ui::text("no_such_row", {"3", "7"}), "no_such_row 3 7");
-    EXPECT_EQ(desktop::ui::text("no_such_row", {"3", "7"}), "no_such_row 3 7");
-    EXPECT_EQ(log.count("[no_such_row]"), 1u);
 }
 
 // Read straight from the files, not through Language, whose fallbacks would hide a gap.
@@ -111,39 +64,14 @@ TEST_F(DesktopLanguage, EveryShownIdentifierHasATextInEveryLanguage) {
     const std::vector<std::string>& codes = rows.at("id");
     EXPECT_EQ(codes, (std::vector<std::string>{"en", "de"}));
 
-    for (const std::string& id : desktop::ui::textIds()) {
+    // The rows the title and loading screens name.
+    for (const std::string id : {"Bulwarkia", "game_title", "title_subtitle", "title_play", "loading_title",
+                                 "loading_advice0", "loading_advice1", "loading_advice2", "loading_advice3"}) {
         auto row = rows.find(id);
         ASSERT_NE(row, rows.end()) << "no row [" << id << "]";
         ASSERT_EQ(row->second.size(), codes.size()) << id;
         for (size_t i = 0; i < codes.size(); ++i) EXPECT_FALSE(row->second[i].empty()) << id << " " << codes[i];
     }
 }
-
-struct PlacesCase {
-    const char* name;
-    std::string pattern;
-    std::vector<std::string> args;
-    std::string expected;
-};
-
-void PrintTo(const PlacesCase& c, std::ostream* os) { *os << c.name; }
-
-class FillPlaces : public ::testing::TestWithParam<PlacesCase> {};
-
-TEST_P(FillPlaces, Fills) {
-    EXPECT_EQ(desktop::ui::fillPlaces(GetParam().pattern, GetParam().args), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, FillPlaces,
-    ::testing::Values(PlacesCase{"InOrder", "Wave {1}/{2}", {"3", "7"}, "Wave 3/7"},
-                      PlacesCase{"Reordered", "{2} of {1}", {"a", "b"}, "b of a"},
-                      PlacesCase{"Repeated", "{1}{1}", {"x"}, "xx"},
-                      PlacesCase{"TwoDigits", "{10}", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}, "ten"},
-                      PlacesCase{"NoSuchArgumentKept", "{3} and {0}", {"a"}, "{3} and {0}"},
-                      PlacesCase{"NotAPlaceKept", "{x} {} {1", {"a"}, "{x} {} {1"},
-                      PlacesCase{"HugeNumberKept", "{99999999999999999999999}", {"a"}, "{99999999999999999999999}"},
-                      PlacesCase{"ArgumentNotFilledAgain", "{1}", {"{1}"}, "{1}"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "app/desktop/HealthBarLook.h"
-#include "app/desktop/TitleScene.h"
 #include "battle/BattleServices.h"
 #include "battle/sim/BattleSim.h"
 #include "battle/sim/SimScript.h"
@@ -16,6 +15,7 @@
 #include "factory/Factory.h"
 #include "lang/Language.h"
 #include "media/CommonAtlases.h"
+#include "progression/MapScene.h"
 
 namespace desktop {
 
@@ -39,8 +39,9 @@ bool bootGame(const GameOptions& options) {
     return true;
 }
 
-void showTitle() {
-    auto scene = TitleScene::create();
+void showMap() {
+    auto scene = MapScene::create();
+    if (!scene) return;
     auto& d = bw::Director::instance();
     if (d.getRunningScene()) d.replaceScene(scene.get());
     else d.runWithScene(scene.get());
@@ -54,9 +55,9 @@ IntrusivePtr<GameScene> battleScene(int levelIndex, GameMode mode) {
         bw::logf("game: the battle of level [%d] cannot be set up", levelIndex);
         return nullptr;
     }
-    // The map and result screens come later: both ways out lead back to the title.
-    scene->setExitHook([] { showTitle(); });
-    scene->setFinishHook([](const FinishLevelParams&) { showTitle(); });
+    // Leaving leads to a new map (the battle's own way out); so does the end, until the
+    // result screen takes the finish hook over.
+    scene->setFinishHook([](const FinishLevelParams&) { showMap(); });
     return scene;
 }
 

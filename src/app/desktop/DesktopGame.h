@@ -1,7 +1,6 @@
 #pragma once
-// The desktop front end: a title screen listing the campaign's levels, and the battle
-// screen (GameScene) of a level. It drives the same board, units and save file as the
-// simulator.
+// The desktop stand-ins still in use: the battle screen (GameScene) of a level started
+// from the command line, and a simulator script's battle played on it.
 #include <string>
 
 #include "battle/GameMode.h"
@@ -18,7 +17,7 @@ struct GameOptions {
 bool bootGame(const GameOptions& options);
 // Scene changes between the screens. A battle is the game's battle screen, built from
 // its descriptions.
-void showTitle();
+void showMap();
 void showBattle(int levelIndex, GameMode mode);
 // A battle whose orders come from a simulator script (FILE), played on the battle screen
 // from the simulator's seed on the simulator's frames (ScreenDemo); stepped at the

@@ -4,7 +4,8 @@
 // result in the save folder exactly as the game would, so a later run sees its progress.
 //   bulwarkia-sim --package DIR --level N [--mode normal|hard] [--save-dir DIR]
 //                 [--seed S] [--dt SECONDS] [--max-time SECONDS] [--script FILE | --autopilot]
-//                 [--trace-hash] [--timeline FILE.svg] [--record FILE] [--brute-force] [--json]
+//                 [--trace-hash] [--timeline FILE.svg] [--record FILE] [--analytics FILE]
+//                 [--brute-force] [--json]
 //   bulwarkia-sim --package DIR --all [...]   every level in both modes, as a table
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,8 @@ struct SimOptions {
     std::string timelinePath;
     // Where to write the autopilot's actions as a script; empty: nowhere.
     std::string recordPath;
+    // Where the game's analytics events are appended as JSON lines; empty: nowhere.
+    std::string analyticsPath;
 };
 
 // The options, or none with `error` as a one-line message.

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
+#include "app/AnalyticsLog.h"
+#include "app/ServicePlugin.h"
 #include "battle/sim/BattleSim.h"
 #include "battle/sim/SimAll.h"
 
@@ -33,7 +36,8 @@ constexpr double kMaxStep = 1.0;
 constexpr double kMaxBattleSeconds = 86400.0;
 
 const char* const kOptionsWithValue[] = {"--package", "--level",  "--mode",     "--pictures", "--save-dir", "--seed",
-                                         "--dt",      "--max-time", "--script", "--timeline", "--record"};
+                                         "--dt",      "--max-time", "--script", "--timeline", "--record",
+                                         "--analytics"};
 const char* const kFlags[] = {"--json", "--autopilot", "--all", "--trace-hash", "--brute-force"};
 
 bool isOptionName(const std::string& text) {
@@ -44,10 +48,42 @@ bool isOptionName(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Installs the analytics log for one command and puts the previous sink back after it.
+class AnalyticsScope {
+public:
+    explicit AnalyticsScope(const std::string& path) {
+        if (path.empty()) return;
+        this->path = path;
+        auto sink = std::make_unique<AnalyticsLog>(path);
+        log = sink.get();
+        previous = ServicePlugin::shared().setSink(std::move(sink));
+        installed = true;
+    }
+    ~AnalyticsScope() {
+        if (installed) ServicePlugin::shared().setSink(std::move(previous));
+    }
+    // The exit status, 2 when lines could not be written.
+    int finish(int status, std::string& err) const {
+        if (!log || log->ok()) return status;
+        err += "bulwarkia-sim: cannot write the analytics [" + path + "]\n";
+        return status == 0 ? 2 : status;
+    }
+
+private:
+    std::string path;
+    AnalyticsLog* log = nullptr;
+    std::unique_ptr<ServiceSink> previous;
+    bool installed = false;
+};
+
+}  // namespace
+
 const char* simUsage() {
     return "usage: bulwarkia-sim --package DIR [--pictures DIR] (--level N | --all) [--mode normal|hard] [--save-dir DIR] [--seed S] "
            "[--dt SECONDS] [--max-time SECONDS] [--script FILE | --autopilot] [--trace-hash] [--timeline FILE.svg] "
-           "[--record FILE] [--brute-force] [--json]";
+           "[--record FILE] [--analytics FILE] [--brute-force] [--json]";
 }
 
 std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std::string& error) {
@@ -116,6 +152,9 @@ std::optional<SimOptions> parseSimArgs(const std::vector<std::string>& args, std
         } else if (name == "--record") {
             if (value.empty()) return bad("empty file name");
             options.recordPath = value;
+        } else if (name == "--analytics") {
+            if (value.empty()) return bad("empty file name");
+            options.analyticsPath = value;
         } else {
             error = "unknown option [" + name + "]";
             return std::nullopt;
@@ -160,7 +199,9 @@ int runSimCommand(const std::vector<std::string>& args, std::string& out, std::s
         return 2;
     }
     if (options->pictureFolders.empty() && !fallbackPictures.empty()) options->pictureFolders.push_back(fallbackPictures);
-    if (options->all) return runSimAll(*options, out, err);
+    // The game's analytics events of every run, appended as JSON lines.
+    AnalyticsScope analytics(options->analyticsPath);
+    if (options->all) return analytics.finish(runSimAll(*options, out, err), err);
     SimScript script;
     if (!options->scriptPath.empty()) {
         std::optional<SimScript> read = readSimScriptFile(options->scriptPath, error);
@@ -179,7 +220,7 @@ int runSimCommand(const std::vector<std::string>& args, std::string& out, std::s
     for (const std::string& problem : result->outputErrors) err += "bulwarkia-sim: " + problem + "\n";
     if (result->saved == SimSaved::failed) {
         err += "bulwarkia-sim: " + simUnsavedError(*result, *options) + "\n";
-        return 3;
+        return analytics.finish(3, err);
     }
-    return result->outputErrors.empty() ? 0 : 2;
+    return analytics.finish(result->outputErrors.empty() ? 0 : 2, err);
 }
