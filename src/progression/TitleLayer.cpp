@@ -34,8 +34,10 @@ IntrusivePtr<TitleLayer> TitleLayer::create() {
 }
 
 std::string TitleLayer::descriptionPath() {
-    const std::string localised = std::string(kFolder) + Language::shared().getCurrentLanguage() + "/" + kFile;
-    if (bw::FileUtils::instance().isFileExist(localised)) return localised;
+    const std::string& code = Language::shared().getCurrentLanguage();
+    // No language chosen (tables missing): no "ini/titlescene//…" that would find the root copy.
+    const std::string localised = std::string(kFolder) + code + "/" + kFile;
+    if (!code.empty() && bw::FileUtils::instance().isFileExist(localised)) return localised;
     return std::string(kFolder) + kFile;
 }
 
