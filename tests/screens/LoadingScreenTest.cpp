@@ -172,7 +172,8 @@ TEST_F(LoadingScreen, OptionalAtlasesLoadOnlyForCreepsOfTheLevel) {
 }
 
 TEST_F(LoadingScreen, TheFactoryBuildsGame0AsTheFirstLevelsLoadingScreen) {
-    auto* scene = dynamic_cast<LevelLoadingScene*>(Factory::shared().buildScene("game0").get());
+    const IntrusivePtr<bw::Scene> built = Factory::shared().buildScene("game0");
+    auto* scene = dynamic_cast<LevelLoadingScene*>(built.get());
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->getLevelIndex(), 0);
     EXPECT_EQ(scene->getMode(), GameMode::normal);
