@@ -62,6 +62,8 @@ AppDelegate::~AppDelegate() {
     if (s_delegate == this) s_delegate = nullptr;
 }
 
+AppDelegate* AppDelegate::getInstance() { return s_delegate; }
+
 bool AppDelegate::applicationDidFinishLaunching() {
     UserData::shared();
     configurePath();

@@ -26,6 +26,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // F11 on the desktop: the same switch a settings button makes.
+    void applicationFullscreenKey() override { switchScreenMode(nullptr); }
 
     // The launch steps, public so that a language change and tests can run them.
     void configurePath();
@@ -36,8 +38,11 @@ public:
     void startScene();
 
     // Inverts "use_fullscreen" (saved), sets the macro "fullscreen" and the item's picture
-    // ("on" / "off" of its parameters) and switches the window at once.
+    // ("on" / "off" of its parameters) and switches the window at once. Settings buttons
+    // reach it through getInstance().
     void switchScreenMode(bw::Ref* item);
+    // The application object alive now, or null.
+    static AppDelegate* getInstance();
 
     // The search paths for a language code, in lookup order.
     std::vector<std::string> searchPathsFor(const std::string& languageCode) const;

@@ -31,6 +31,8 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The desktop's full-screen key (F11); nothing by default.
+    virtual void applicationFullscreenKey() {}
 
     // What the platform calls: each hook runs only on a real change, so a window that is
     // minimised after it already lost focus is sent to the background once.

@@ -167,6 +167,8 @@ void SdlWindow::run() {
                     if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
                         e.key.keysym.sym == SDLK_BACKSPACE)
                         input.injectBackKey();
+                    if (e.key.keysym.sym == SDLK_F11)
+                        if (Application* app = Application::getInstance()) app->applicationFullscreenKey();
                     break;
                 default: break;
             }

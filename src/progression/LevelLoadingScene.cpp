@@ -100,6 +100,8 @@ void LevelLoadingScene::buildHint() {
     if (auto* label = dynamic_cast<bw::Label*>(getChildByPath("cloud/advice"))) {
         if (auto* translated = dynamic_cast<Text*>(label)) translated->setSourceString(params.get("advice" + toStr(i)));
         label->setString(text);
+    } else {
+        bw::logf("LevelLoadingScene: [%s] has no label [cloud/advice]; the hint is not shown", kDescription);
     }
     if (bw::Node* character = getChildByPath(params.get("character" + toStr(i)))) character->setVisible(true);
 }

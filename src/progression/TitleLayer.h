@@ -1,6 +1,10 @@
 #pragma once
 // The first screen: the title description, the common pictures loaded behind a bar, then
 // the campaign map pushed over it. A profile button skips the wait.
+// Contract of "layer_short.xml": the entity "resources" ("textures"/"path",
+// "atlases"/"path","name"); actions "appearance" and "disappearance" (their durations
+// time the load and the map, 1 s without them); event lists "appearance" and
+// "disappearance"; parameter "loadbar_pos" (a point). Callbacks offered: "userprofile:NAME".
 #include <string>
 #include <utility>
 #include <vector>

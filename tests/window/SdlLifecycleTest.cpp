@@ -27,7 +27,8 @@ public:
         ++foregrounds;
         bw::Director::instance().startAnimation();
     }
-    int backgrounds = 0, foregrounds = 0;
+    void applicationFullscreenKey() override { ++fullscreenKeys; }
+    int backgrounds = 0, foregrounds = 0, fullscreenKeys = 0;
 };
 
 SDL_Event windowEvent(Uint8 which) {
@@ -87,6 +88,31 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
                       Case{"FocusWithoutLeaving", {SDL_WINDOWEVENT_FOCUS_GAINED}, 0, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SdlView, F11AsksTheApplicationToSwitchFullScreen) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    bw::Director::instance().reset();
+    CountingApp app;
+    bw::SdlWindow window;
+    bw::WindowOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.maxSeconds = 0.05f;
+    ASSERT_TRUE(window.open(options));
+    auto scene = bw::Scene::create();
+    bw::Director::instance().runWithScene(scene.get());
+    for (SDL_Keycode code : {SDLK_F11, SDLK_F10}) {
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.type = SDL_KEYUP;
+        e.key.keysym.sym = code;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    window.run();
+    EXPECT_EQ(app.fullscreenKeys, 1);
+    bw::Director::instance().reset();
+}
 
 TEST(SdlView, LeavesTheApplicationWhenClosed) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
