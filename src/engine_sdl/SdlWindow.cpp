@@ -173,9 +173,11 @@ void SdlWindow::run() {
                 default: break;
             }
         }
-        // In the background the frame loop is stopped: wait for events instead of spinning.
+        // In the background the frame loop is stopped: wait for events instead of spinning,
+        // and keep showing the still frame should the window be uncovered.
         if (!director.isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 50);
+            director.drawScene(*_impl->renderer);
             last = SDL_GetPerformanceCounter();
             if (_impl->options.maxSeconds > 0) played += 0.05;
             if (_impl->options.maxSeconds > 0 && played >= _impl->options.maxSeconds) quit = true;

@@ -6,6 +6,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "lang/Language.h"
+#include "scenes/xmlLoader.h"
 #include "progression/MapScene.h"
 #include "progression/TitleLayer.h"
 #include "scenes/LayerLoader.h"
@@ -97,6 +98,28 @@ TEST_F(TitleScreen, AProfileIsChosenForGoodAndMarkedUsed) {
     EXPECT_TRUE(UserData::shared().get<bool>("activated", false));
     UserData::shared().setProfile("");
     EXPECT_FALSE(UserData::shared().get<bool>("activated", false)) << "only the chosen profile";
+}
+
+TEST_F(TitleScreen, ProfileMacrosSumEachProfilesStarsAndLeaveTheStoreOnTheLast) {
+    ASSERT_TRUE(start());
+    UserData& user = UserData::shared();
+    user.setProfile("profile1");
+    user.level_setScoresByIndex(0, 0, 3);
+    user.level_setScoresByIndex(1, 1, 2);
+    user.write("activated", true);
+    user.setProfile("");
+    user.level_setScoresByIndex(0, 0, 1);
+    title->prepairProfiles();
+    EXPECT_EQ(xmlLoader::macros::get("profile1_stars_obtained"), "5");
+    EXPECT_EQ(xmlLoader::macros::get("profile1_activated"), "yes");
+    EXPECT_EQ(xmlLoader::macros::get("_stars_obtained"), "1");
+    EXPECT_EQ(xmlLoader::macros::get("profile2_stars_obtained"), "0");
+    EXPECT_EQ(xmlLoader::macros::get("profile2_activated"), "no");
+    EXPECT_EQ(xmlLoader::macros::get("profile2_stars_total"), xmlLoader::macros::get("profile1_stars_total"));
+    EXPECT_NE(xmlLoader::macros::get("profile1_stars_total"), "0");
+    EXPECT_EQ(user.getProfile(), "profile2");
+    for (const char* p : {"", "profile1", "profile2"})
+        for (const char* m : {"_stars_obtained", "_stars_total", "_activated"}) package.setMacro(std::string(p) + m, "");
 }
 
 TEST(TitleScreenInGerman, TakesTheGermanCopyAndItsTexts) {
