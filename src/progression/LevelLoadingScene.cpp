@@ -184,7 +184,9 @@ void LevelLoadingScene::pushGame() {
     unscheduleUpdate();
     IntrusivePtr<GameScene> game = GameScene::create(levelIndex, mode);
     if (!game) {
-        bw::logf("LevelLoadingScene: the battle of level [%d] cannot be set up", levelIndex);
+        // Back to the map rather than a loading screen that never ends.
+        bw::logf("LevelLoadingScene: the battle of level [%d] cannot be set up; back to the map", levelIndex);
+        if (IntrusivePtr<MapScene> map = MapScene::create()) bw::Director::instance().replaceScene(map.get());
         return;
     }
     game->getGameLayer()->setCountUnitsOnLevel(countUnits());

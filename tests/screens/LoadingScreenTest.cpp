@@ -156,6 +156,15 @@ TEST_F(LoadingScreen, ALevelsDevelopmentCopyWinsAndAMissingLevelCountsNothing) {
     EXPECT_EQ(log.count("[ini/maps/map77.xml]"), 1u);
 }
 
+TEST_F(LoadingScreen, AMissingLevelStillHandsOverAfterTheTimeWithNoUnits) {
+    auto scene = LevelLoadingScene::create(77, GameMode::normal);
+    driver.run(scene.get());
+    driver.advance(10.2f);
+    GameScene* game = runningGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->getGameLayer()->getCountUnitsOnLevel(), 0u);
+}
+
 TEST_F(LoadingScreen, OptionalAtlasesLoadOnlyForCreepsOfTheLevel) {
     front("ini/levelloadingscene.xml", R"(<levelloadingscene type="node"><resources>
   <atlases><atlas path="pack/common.plist" name="common"/></atlases>
