@@ -123,6 +123,7 @@ void AppDelegate::loadXmlValues() {
     xmlLoader::macros::set("PLATFORM_MOBILE", "no");
     xmlLoader::macros::set("PLATFORM_ANDROID", "no");
     xmlLoader::macros::set("fullscreen", UserData::shared().get<bool>(kFullscreenKey, true) ? "on" : "off");
+    defineItemShopMacros();
 }
 
 void AppDelegate::prepare() {

@@ -4,3 +4,5 @@
 
 // Last of the services (after the balance database): the quests.
 void createQuestService();
+// Last of the macros (after the fixed ones): the item shop's.
+void defineItemShopMacros();
