@@ -190,10 +190,13 @@ void LevelLoadingScene::pushGame() {
         return;
     }
     game->getGameLayer()->setCountUnitsOnLevel(countUnits());
-    // Leaving the battle leads to a new map.
-    game->setExitHook([] {
+    // Leaving the battle leads to a new map; so does its end, until a result layer that
+    // calls exit() takes the finish hook over.
+    auto toMap = [] {
         if (IntrusivePtr<MapScene> map = MapScene::create()) bw::Director::instance().replaceScene(map.get());
-    });
+    };
+    game->setExitHook(toMap);
+    game->setFinishHook([toMap](const FinishLevelParams&) { toMap(); });
     bw::Director::instance().replaceScene(game.get());
 }
 

@@ -98,6 +98,19 @@ TEST_F(LoadingScreen, TheBarFillsOverTenSecondsThenTheBattleTakesOverWithTheUnit
     EXPECT_NE(dynamic_cast<MapScene*>(bw::Director::instance().getRunningScene()), nullptr);
 }
 
+TEST_F(LoadingScreen, TheEndOfTheBattleLeadsToTheMap) {
+    auto scene = LevelLoadingScene::create(0, GameMode::normal);
+    driver.run(scene.get());
+    driver.advance(10.2f);
+    GameScene* game = runningGame();
+    ASSERT_NE(game, nullptr);
+    FinishLevelParams won;
+    won.stars = 3;
+    game->getGameLayer()->onFinishGame(won);
+    driver.advance(1.2f);
+    EXPECT_NE(dynamic_cast<MapScene*>(bw::Director::instance().getRunningScene()), nullptr);
+}
+
 TEST_F(LoadingScreen, AJumpPastTheTimeFillsTheBarAndStartsTheBattleInThatFrame) {
     auto scene = LevelLoadingScene::create(0, GameMode::normal);
     driver.run(scene.get());
