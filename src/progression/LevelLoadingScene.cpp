@@ -190,13 +190,10 @@ void LevelLoadingScene::pushGame() {
         return;
     }
     game->getGameLayer()->setCountUnitsOnLevel(countUnits());
-    // Leaving the battle leads to a new map; so does its end, until a result layer that
-    // calls exit() takes the finish hook over.
-    auto toMap = [] {
-        if (IntrusivePtr<MapScene> map = MapScene::create()) bw::Director::instance().replaceScene(map.get());
-    };
-    game->setExitHook(toMap);
-    game->setFinishHook([toMap](const FinishLevelParams&) { toMap(); });
+    // Leaving the battle leads to a new map (its own way out); so does its end, until a
+    // result layer that calls exit() takes the finish hook over.
+    // The hook lives in the scene, so the scene outlives every call of it.
+    game->setFinishHook([scene = game.get()](const FinishLevelParams&) { scene->exit(); });
     bw::Director::instance().replaceScene(game.get());
 }
 
