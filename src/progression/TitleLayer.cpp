@@ -61,7 +61,19 @@ bool TitleLayer::init() {
 
 void TitleLayer::onEnter() {
     LayerExt::onEnter();
+    if (mapPushed) comeBack();
     AudioEngine::shared().playMusic(kMusicMap, true);
+}
+
+void TitleLayer::comeBack() {
+    mapPushed = false;
+    stopActionByTag(kPushMapTag);
+    bw::Node* menu = getChildByPath("menu");
+    if (!menu) return;
+    menu->stopAllActions();
+    menu->setOpacity(255);
+    for (bw::Node* child : menu->getChildren())
+        if (auto* item = dynamic_cast<bw::MenuItem*>(child)) item->setEnabled(true);
 }
 
 float TitleLayer::actionDuration(const std::string& name) const {
@@ -97,9 +109,10 @@ void TitleLayer::loadResource() {
 void TitleLayer::disappearance() {
     ++completions;
     if (completions < 2) return;
-    runAction(bw::Sequence::create(bw::DelayTime::create(actionDuration("disappearance")),
-                                   bw::CallFunc::create(std::function<void()>([this] { pushMap(); })))
-                  .get());
+    auto push = bw::Sequence::create(bw::DelayTime::create(actionDuration("disappearance")),
+                                     bw::CallFunc::create(std::function<void()>([this] { pushMap(); })));
+    push->setTag(kPushMapTag);
+    runAction(push.get());
     runEvent("disappearance");
     removeChildByTag(kLoaderTag);
 }

@@ -15,11 +15,14 @@
 class TitleLayer : public LayerExt {
 public:
     static constexpr int kLoaderTag = 999;
+    // The delayed push that follows the loader's completion.
+    static constexpr int kPushMapTag = 998;
 
     // Empty when the title description cannot be read.
     static IntrusivePtr<TitleLayer> create();
     bool init() override;
-    // Plays the map music, which the map carries on.
+    // Plays the map music, which the map carries on. Back from the map (its back button
+    // pops it), the title offers its buttons again and pushes no map by itself.
     void onEnter() override;
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override;
     NodeCallback get_callback_by_description(const std::string& name) override;
@@ -29,7 +32,7 @@ public:
     // second, and from then on the map follows the "disappearance" delay.
     void disappearance();
     using LayerExt::disappearance;
-    // Pushes the map over the title, once per title.
+    // Pushes the map over the title, once until the title shows again.
     void pushMap();
     void setProfile(const std::string& name);
     // Macros of the profile chooser: NAME_stars_obtained, NAME_stars_total and
@@ -49,6 +52,7 @@ public:
 private:
     // The duration of the named action, 1 s when there is none.
     float actionDuration(const std::string& name) const;
+    void comeBack();
 
     std::vector<std::string> textures;
     std::vector<std::pair<std::string, std::string>> atlases;

@@ -77,6 +77,10 @@ TEST_F(TitleScreen, AProfileButtonAndTheLoaderTogetherPushOneMap) {
     driver.advance(2.0f);
     EXPECT_EQ(bw::Director::instance().getRunningScene(), scene.get());
     EXPECT_EQ(bw::Director::instance().getSceneStackSize(), 1u);
+    // The button takes the player there again.
+    ASSERT_TRUE(driver.tap("title/menu/play"));
+    EXPECT_TRUE(mapShown());
+    EXPECT_EQ(bw::Director::instance().getSceneStackSize(), 2u);
 }
 
 TEST_F(TitleScreen, NothingToLoadStillReachesTheMap) {
