@@ -27,6 +27,7 @@
 #include "media/ImageManager.h"
 #include "progression/GearsBase.h"
 #include "progression/InventoryGear.h"
+#include "progression/ScreenHooks.h"
 #include "progression/TitleLayer.h"
 #include "progression/TowerEquipment.h"
 #include "scenes/NodeExt.h"
@@ -156,6 +157,11 @@ void AppDelegate::prepare() {
         UserData::shared().save();
     });
     Language::shared().observer.add(0, [] { configurePath_wrap(); });
+    // The screens' own reports and the settings' full-screen button.
+    screenHooks().statistic = [](const std::string&, const ParamCollection& event) { mlStatistic::shared().send(event); };
+    screenHooks().toggleFullscreen = [](bw::Ref* sender) {
+        if (AppDelegate* app = AppDelegate::getInstance()) app->switchScreenMode(sender);
+    };
 }
 
 void AppDelegate::initWindow() {

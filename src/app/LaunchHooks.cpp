@@ -1,7 +1,8 @@
 #include "app/LaunchHooks.h"
 
-// The quest manager is created here (QuestManager::shared()) once it exists.
-void createQuestService() {}
+#include "progression/QuestManager.h"
+
+void createQuestService() { QuestManager::shared(); }
 
 // The item shop's macros are set here (ItemShop::initializeMacroses()) once it exists.
 void defineItemShopMacros() {}

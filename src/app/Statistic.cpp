@@ -115,19 +115,6 @@ void level_towerSell(const std::string& unitName, int unitLevel, int levelIndex,
     towerEvent("level_tower_sell", unitName, &unitLevel, levelIndex, mode);
 }
 
-void quest_complite(const std::string& quest) {
-    ParamCollection event = named("quest_complite");
-    event["quest"] = quest;
-    send(std::move(event));
-}
-
-void quest_award(const std::string& quest, int complitedOnLevel) {
-    ParamCollection event = named("quest_award");
-    event["quest"] = quest;
-    event["quest_complited_onlevel"] = toStr(complitedOnLevel);
-    send(std::move(event));
-}
-
 }  // namespace statistic
 
 void mlStatistic::onCreate() {

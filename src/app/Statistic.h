@@ -1,7 +1,9 @@
 #pragma once
 // Analytics events the game sends: each is a parameter collection whose "event" holds the
 // name, completed with the standard trio (passed levels, stars, replays) and handed to
-// the analytics façade. Item, inventory, shop and story screens build theirs the same way.
+// the analytics façade. The quests (statisticQuestComplite, statisticQuestAward) and the
+// item, inventory, shop and story screens build theirs the same way and reach send()
+// through their screen hooks.
 #include <map>
 #include <string>
 
@@ -28,8 +30,6 @@ void level_finished(int stars, int levelIndex, GameMode mode, bool first);
 void level_towerBuild(const std::string& unitName, int levelIndex, GameMode mode);
 void level_towerUpgrade(const std::string& unitName, int unitLevel, int levelIndex, GameMode mode);
 void level_towerSell(const std::string& unitName, int unitLevel, int levelIndex, GameMode mode);
-void quest_complite(const std::string& quest);
-void quest_award(const std::string& quest, int complitedOnLevel);
 
 }  // namespace statistic
 

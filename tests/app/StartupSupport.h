@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/RecordingAudioBackend.h"
 #include "media/AudioEngine.h"
+#include "progression/ScreenHooks.h"
 #include "support/ScreenDriver.h"
 #include "support/ShippedPackage.h"
 
@@ -62,6 +63,8 @@ protected:
     }
     void TearDown() override {
         app.reset();
+        screenHooks().statistic = nullptr;
+        screenHooks().toggleFullscreen = nullptr;
         bw::Application::setView(nullptr);
         ServicePlugin::shared().setSink(std::move(previousSink));
         PlayServises::reset();

@@ -136,6 +136,19 @@ TEST_F(Startup, FullScreenSwitchesAtOnceAndIsSaved) {
     EXPECT_FALSE(UserData::shared().get<bool>("use_fullscreen", true));
 }
 
+TEST_F(Startup, TheScreensReportsAndFullScreenButtonReachTheServices) {
+    launch();
+    events.clear();
+    statisticQuestAward("firstwin", 2);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].get("event"), "quest_award");
+    EXPECT_EQ(events[0].get("quest_complited_onlevel"), "2");
+    EXPECT_TRUE(events[0].isExist("total_stars")) << "the standard trio";
+    view.switches.clear();
+    screenHooks().toggleFullscreen(nullptr);
+    EXPECT_EQ(view.switches, std::vector<bool>{false});
+}
+
 TEST_F(Startup, AGamesServiceConnectionIsRememberedForTheNextStart) {
     launch();
     EXPECT_FALSE(PlayServises::isConnected());

@@ -67,12 +67,10 @@ TEST_F(Analytics, EveryEventCarriesTheStandardTrio) {
     user.level_setScoresByIndex(1, 0, 2);
     user.level_incReplayCount(1, 0);
     user.level_incReplayCount(1, 1);
-    statistic::quest_award("first_blood", 2);
+    statistic::level_towerBuild("arrow", 1, GameMode::normal);
     ASSERT_EQ(events.size(), 1u);
     const ParamCollection& e = events[0];
-    EXPECT_EQ(e.get("event"), "quest_award");
-    EXPECT_EQ(e.get("quest"), "first_blood");
-    EXPECT_EQ(e.get("quest_complited_onlevel"), "2");
+    EXPECT_EQ(e.get("event"), "level_tower_build");
     EXPECT_EQ(e.get("player_level"), "2");
     EXPECT_EQ(e.get("total_stars"), "6");
     EXPECT_EQ(e.get("total_level_replays"), "2");
@@ -143,15 +141,15 @@ TEST_F(Analytics, WithNobodyListeningNothingCountsAsSent) {
 TEST_F(Analytics, TheSavedLogIsOffUntilItsSettingIsOn) {
     ServicePlugin::shared().setSink(AnalyticsLog::inSaveFolder());
     const std::string file = package.saveFolder().file(AnalyticsLog::kFileName);
-    statistic::quest_complite("q1");
+    statistic::level_towerBuild("arrow", 1, GameMode::normal);
     EXPECT_FALSE(std::ifstream(file).good());
     UserData::shared().write("analytics_log", true);
-    statistic::quest_complite("q1");
-    statistic::quest_complite("q2");
+    statistic::level_towerBuild("arrow", 1, GameMode::normal);
+    statistic::level_towerSell("ice", 2, 1, GameMode::normal);
     const auto lines = readLines(file);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1]["event"], "quest_complite");
-    EXPECT_EQ(lines[1]["quest"], "q2");
+    EXPECT_EQ(lines[1]["event"], "level_tower_sell");
+    EXPECT_EQ(lines[1]["unit_name"], "ice");
 }
 
 TEST(AnalyticsFile, AnUnwritableFileIsSaidOnce) {
