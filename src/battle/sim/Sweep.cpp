@@ -31,15 +31,22 @@ fs::path makeScratchFolder(long seed) {
     return {};
 }
 
-// Event name -> count over the lines of an analytics log (absent when the run wrote none).
+// Event (with its level and mode when it names them) -> count over the lines of an
+// analytics log; empty when the run wrote none.
 nlohmann::ordered_json countAnalytics(const fs::path& file) {
     std::map<std::string, long> counts;
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
         const auto event = nlohmann::json::parse(line, nullptr, false);
-        if (event.is_object() && event.contains("event") && event["event"].is_string())
-            ++counts[event["event"].get<std::string>()];
+        if (!event.is_object() || !event.contains("event") || !event["event"].is_string()) continue;
+        // Per level and mode where the event names them, so "level_failed" reads per level.
+        std::string key = event["event"].get<std::string>();
+        if (event.contains("level_index") && event["level_index"].is_string())
+            key += " level " + event["level_index"].get<std::string>();
+        if (event.contains("level_gamemode") && event["level_gamemode"].is_string())
+            key += " " + event["level_gamemode"].get<std::string>();
+        ++counts[key];
     }
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [name, count] : counts) out[name] = count;
@@ -65,7 +72,7 @@ std::string sweepRunLine(const std::string& package, const std::string& pictures
     }
     const fs::path analytics = folder / "sweep-analytics.jsonl";
     std::vector<std::string> args{"--package", package, "--all", "--seed", std::to_string(seed), "--json",
-                                  "--save-dir", (folder / "save").string()};
+                                  "--save-dir", (folder / "save").string(), "--analytics", analytics.string()};
     std::string out, err;
     const int status = runSimCommand(args, out, err, pictures);
     nlohmann::ordered_json levels = nlohmann::ordered_json::parse(out, nullptr, false);
