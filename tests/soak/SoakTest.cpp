@@ -1,26 +1,21 @@
 // A monkey run: random taps, drags, wheel turns and back-key presses at a fixed seed, at
-// a fixed frame step, over the screens the game reaches. Nothing may crash, no screen may
-// hold the player for good, and the progress in the save file must never go back.
-#include <gtest/gtest.h>
-
+// a fixed frame step, over every screen the game reaches from its start. Nothing may
+// crash, no screen may hold the player for good, and the progress in the save file must
+// never go back. A game the monkey quits is started again, as a player would.
 #include <cxxabi.h>
 
 #include <chrono>
-#include <memory>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <typeinfo>
 
-#include "../storage/TempDir.h"
-#include "app/desktop/DesktopGame.h"
-#include "battlescreen/GameScene.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "../app/StartupSupport.h"
+#include "battle/sim/BattleSim.h"
+#include "battle/sim/SimAll.h"
 #include "scenes/SmartScene.h"
-#include "scenes/xmlLoader.h"
 #include "storage/UserData.h"
 #include "support/Monkey.h"
-#include "support/ScreenDriver.h"
 
 namespace {
 
@@ -33,11 +28,11 @@ std::string className(const std::type_info& type) {
 // The running scene's class and, when a layer is pushed over its main layer, that layer's.
 std::string screenName() {
     bw::Scene* scene = bw::Director::instance().getRunningScene();
-    if (!scene) return "none";
+    if (!scene || bw::Director::instance().isEnded()) return "none";
     std::string name = className(typeid(*scene));
     if (auto* smart = dynamic_cast<SmartScene*>(scene)) {
         bw::Layer* top = smart->getTopLayer();
-        if (top && top != smart->getMainLayer()) name += "/" + className(typeid(*top)) + ":" + top->getName();
+        if (top && top != smart->getMainLayer()) name += " / " + className(typeid(*top)) + " " + top->getName();
     }
     return name;
 }
@@ -47,38 +42,72 @@ long envLong(const char* name, long fallback) {
     return text && *text ? std::atol(text) : fallback;
 }
 
-TEST(Soak, RandomInputNeitherCrashesNorTrapsNorLosesProgress) {
+// Stars of every level in both modes, as the save holds them.
+std::vector<int> progress(int levels) {
+    std::vector<int> stars;
+    for (int level = 0; level < levels; ++level)
+        for (int mode = 0; mode < 2; ++mode) stars.push_back(UserData::shared().level_getScoresByIndex(level, mode));
+    stars.push_back(UserData::shared().level_getCountPassed());
+    return stars;
+}
+
+class Soak : public StartedGame {};
+
+TEST_F(Soak, RandomInputNeitherCrashesNorTrapsNorLosesProgress) {
     const long gestures = envLong("BULWARKIA_SOAK_INPUTS", 20000);
     const uint64_t seed = static_cast<uint64_t>(envLong("BULWARKIA_SOAK_SEED", 1));
-    TempDir save;
-    auto& files = bw::FileUtils::instance();
-    files.setWritablePath(save.path());
-    bw::testing::ScreenDriver driver;
-    ASSERT_TRUE(desktop::bootGame({BW_ASSETS_DIR, BW_GENERATED_DIR}));
-    xmlLoader::clearCache();
-    const int passedBefore = UserData::shared().level_getCountPassed();
+    const int levels = campaignLevelCount(BW_ASSETS_DIR);
 
-    auto battle = GameScene::create(0, GameMode::normal);
-    ASSERT_TRUE(battle);
-    driver.run(battle.get());
+    // Some progress to keep: the first two levels won by their scripts.
+    for (int level = 0; level < 2; ++level) {
+        SimOptions options;
+        options.package = BW_ASSETS_DIR;
+        options.level = level;
+        options.saveDir = package.saveFolder().path();
+        options.scriptPath = campaignScriptPath(BW_ASSETS_DIR, level, GameMode::normal);
+        std::string error;
+        const auto script = readSimScriptFile(options.scriptPath, error);
+        ASSERT_TRUE(script) << error;
+        ASSERT_TRUE(runSimulation(options, *script, error)) << error;
+    }
+    package.restartStore();
+    launch();
+    const std::vector<int> before = progress(levels);
+    ASSERT_GE(before.back(), 2);
+
+    int restarts = 0;
     bw::testing::Monkey monkey(driver, seed, screenName);
     const auto started = std::chrono::steady_clock::now();
-    monkey.run(gestures);
+    for (long i = 0; i < gestures; ++i) {
+        monkey.step();
+        if (screenName() == "none") {
+            ++restarts;
+            bw::Director::instance().reset();
+            package.restartStore();
+            launch();
+        }
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     const auto& counts = monkey.counts();
-    EXPECT_EQ(counts.total(), gestures);
     std::string visited;
     for (const auto& [name, n] : monkey.screens()) visited += "  " + name + ": " + std::to_string(n) + "\n";
-    std::printf("soak seed %llu: %ld inputs (%ld taps, %ld drags, %ld wheel turns, %ld back keys) in %.2f s, %.0f inputs/s\n%s",
+    std::printf("soak seed %llu: %ld inputs (%ld taps, %ld drags, %ld wheel turns, %ld back keys) in %.2f s, "
+                "%.0f inputs/s, %d restart(s); longest stay %ld inputs on [%s]; screens:\n%s",
                 static_cast<unsigned long long>(seed), counts.total(), counts.taps, counts.drags, counts.wheels,
-                counts.backs, seconds, counts.total() / seconds, visited.c_str());
+                counts.backs, seconds, counts.total() / seconds, restarts, monkey.longestStay(),
+                monkey.longestStayScreen().c_str(), visited.c_str());
+    EXPECT_EQ(counts.total(), gestures);
+    EXPECT_GE(monkey.screens().size(), 3u) << "the monkey should get past the title";
+    // Every screen lets the player go somewhere else: none keeps a quarter of the run.
+    EXPECT_LT(monkey.longestStay(), std::max(2000L, gestures / 4)) << monkey.longestStayScreen() << ", seed " << seed;
 
-    // The progress on disk reads back and never went back.
-    battle = nullptr;
+    // The save file reads back, as a new start would, and no level lost progress.
     bw::Director::instance().reset();
-    __userdata::reset();
-    EXPECT_GE(UserData::shared().level_getCountPassed(), passedBefore) << "seed " << seed;
+    app.reset();
+    package.restartStore();
+    const std::vector<int> after = progress(levels);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_GE(after[i], before[i]) << "progress entry " << i << ", seed " << seed;
 }
 
 }  // namespace
