@@ -5,6 +5,10 @@
 // --map opens the campaign map instead of the title screen.
 // --demo plays a simulator script's orders in the window (with --level): from the
 // simulator's seed and at its frame time, the battle the simulator plays with that script.
+// --ui-autopilot plays the battle of --level N (0 by default) through taps on the battle
+// screen, carrying out the level's shipped script as a player would; --fast taps the 2x
+// button first. --stats prints the frames the window presented and what the battle reached.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +18,13 @@
 #include "app/AppDelegate.h"
 #include "app/desktop/DesktopGame.h"
 #include "app/desktop/HealthBarLook.h"
+#include "battle/ScoreCounter.h"
+#include "battle/Unit.h"
+#include "battle/UnitType.h"
 #include "battle/sim/BattleSim.h"
+#include "battle/sim/SimAll.h"
+#include "battlescreen/BattleUiPilot.h"
+#include "battlescreen/GameScene.h"
 #include "battlescreen/ScreenDemo.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -66,6 +76,26 @@ int runHeadless(const std::string& package, int level, GameMode mode, const std:
     return status;
 }
 
+int towers(const GameBoard& board) {
+    return static_cast<int>(std::count_if(board.units().begin(), board.units().end(),
+                                          [](const UnitPointer& u) { return u && u->getType() == UnitType::tower; }));
+}
+
+// On stderr: what the window showed and how far the battle on screen got.
+void printRunStats(const bw::SdlWindow::RunStats& run) {
+    const double fps = run.seconds > 0 ? run.frames / run.seconds : 0;
+    std::fprintf(stderr, "window: %ld frames presented in %.2f s (%.1f per second) by the %s renderer, %.1f draw calls and %.1f quads per frame\n",
+                 run.frames, run.seconds, fps, run.renderer.c_str(), run.frames ? double(run.drawCalls) / run.frames : 0.0,
+                 run.frames ? double(run.quads) / run.frames : 0.0);
+    auto* scene = dynamic_cast<GameScene*>(bw::Director::instance().getRunningScene());
+    if (!scene || !scene->getGameLayer()) return;
+    GameBoard& board = scene->getGameLayer()->getGameBoard();
+    const auto* pilot = dynamic_cast<const BattleUiPilot*>(scene->getChildByName("uipilot"));
+    std::fprintf(stderr, "battle: level %d, %.1f s of battle time, %d tower(s), %d tap(s), lives %d\n", scene->getLevelIndex(),
+                 pilot ? pilot->battleTime() : 0.0, towers(board), pilot ? pilot->taps() : 0,
+                 ScoreCounter::shared().getMoney(ScoreCounter::kLives));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +107,7 @@ int main(int argc, char** argv) {
     int level = -1;
     std::string screenshot;
     std::string demo;
+    bool pilot = false, fast = false, stats = false;
     GameMode mode = GameMode::normal;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -87,6 +118,9 @@ int main(int argc, char** argv) {
         else if (a == "--level" && i + 1 < argc) level = std::atoi(argv[++i]);
         else if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
         else if (a == "--demo" && i + 1 < argc) demo = argv[++i];
+        else if (a == "--ui-autopilot") pilot = true;
+        else if (a == "--fast") fast = true;
+        else if (a == "--stats") stats = true;
         else if (a == "--mode" && i + 1 < argc) {
             const std::string m = argv[++i];
             if (m != "hard" && m != "normal") {
@@ -97,7 +131,7 @@ int main(int argc, char** argv) {
         }
         else {
             std::fprintf(stderr,
-                         "usage: bulwarkia [--package DIR] [--headless] [--map] [--level N] [--mode hard] [--seconds N] [--screenshot FILE.bmp] [--demo SCRIPT]\n");
+                         "usage: bulwarkia [--package DIR] [--headless] [--map] [--level N] [--mode hard] [--seconds N] [--screenshot FILE.bmp] [--demo SCRIPT] [--ui-autopilot [--fast]] [--stats]\n");
             return 2;
         }
     }
@@ -122,12 +156,19 @@ int main(int argc, char** argv) {
             app.applicationDidFinishLaunching();
             auto& director = bw::Director::instance();
             desktop::installHealthBarLook();
-            if (level >= 0 && !demo.empty()) desktop::showDemoBattle(level, mode, demo);
+            if (pilot) {
+                const std::string script = campaignScriptPath(package, std::max(level, 0), mode);
+                if (script.empty() || !desktop::showPilotedBattle(std::max(level, 0), mode, script, fast)) {
+                    bw::logf("bulwarkia: the package has no script for level [%d] to play", std::max(level, 0));
+                    return 2;
+                }
+            } else if (level >= 0 && !demo.empty()) desktop::showDemoBattle(level, mode, demo);
             else if (level >= 0) desktop::showBattle(level, mode);
             else if (map) {
                 if (auto scene = Factory::shared().buildScene("map")) director.replaceScene(scene.get());
             }
             window.run();
+            if (stats) printRunStats(window.runStats());
             if (!screenshot.empty() && !window.saveScreenshot(screenshot))
                 bw::logf("bulwarkia: cannot save the screenshot [%s]", screenshot.c_str());
             return 0;

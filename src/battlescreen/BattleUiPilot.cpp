@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/GameBoard.h"
+#include "core/NodePath.h"
 #include "battle/Unit.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/HeroIcon.h"
@@ -64,7 +65,10 @@ void BattleUiPilot::update(float dt) {
     }
     const bool inputOpen = layer->isTouchNormal() || layer->isTouchHero();
     if (inputOpen) {
-        if (active) {
+        if (wantsFast && !active && !anyMenuOpen()) {
+            tapNode(getNodeByPath(layer, "interface/menu/timefast"));
+            wantsFast = false;
+        } else if (active) {
             if (work()) active = false;
         } else if (pendingWaveCalls > 0 && !anyMenuOpen() && pressWaveIcon()) {
             --pendingWaveCalls;

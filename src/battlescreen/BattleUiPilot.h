@@ -30,6 +30,9 @@ public:
 
     void update(float dt) override;
 
+    // Taps the battle screen's 2x button once the screen takes input.
+    void setFastSpeed(bool on) { wantsFast = on; }
+
     double battleTime() const { return now; }
     int taps() const { return tapCount; }
     const std::vector<SimRefusal>& refusals() const { return refused; }
@@ -60,6 +63,7 @@ private:
     Step step = Step::start;
     double stepStarted = 0;
     int pendingWaveCalls = 0;
+    bool wantsFast = false;
     double now = 0;
     int tapCount = 0;
     int finger = 1000;

@@ -17,6 +17,7 @@ struct SdlWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
+    SdlWindow::RunStats stats;
     WindowOptions options;
     bool mouseDown = false;
 };
@@ -72,6 +73,8 @@ bool SdlWindow::open(const WindowOptions& options) {
         return false;
     }
     _impl->renderer = std::make_unique<SdlRenderer>(_impl->sdl);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_impl->sdl, &info) == 0 && info.name) _impl->stats.renderer = info.name;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_impl->sdl, &w, &h);
     Director::instance().setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
@@ -202,9 +205,15 @@ void SdlWindow::run() {
             director.step(static_cast<float>(dt));
         }
         director.drawScene(*_impl->renderer);
+        ++_impl->stats.frames;
+        _impl->stats.drawCalls += _impl->renderer->lastFrameStats().drawCalls;
+        _impl->stats.quads += _impl->renderer->lastFrameStats().quads;
+        _impl->stats.seconds = played;
         if (_impl->options.maxSeconds > 0 && played >= _impl->options.maxSeconds) quit = true;
     }
 }
+
+const SdlWindow::RunStats& SdlWindow::runStats() const { return _impl->stats; }
 
 bool SdlWindow::saveScreenshot(const std::string& path) {
     int w = 0, h = 0;

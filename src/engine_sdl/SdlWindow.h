@@ -35,6 +35,16 @@ public:
     static bool displayAvailable();
     // Opens the window, sets the director's frame size and installs the SDL audio backend.
     bool open(const WindowOptions& options);
+    // What the last run() showed: frames presented while the game ran, the seconds it
+    // ran, and the SDL draw calls and quads of those frames in all.
+    struct RunStats {
+        long frames = 0;
+        double seconds = 0;
+        long drawCalls = 0;
+        long quads = 0;
+        std::string renderer;  // SDL's name of the renderer in use
+    };
+    const RunStats& runStats() const;
     // Runs the frame loop until the window closes, the director ends or maxSeconds pass.
     void run();
     // Saves the last drawn frame as a BMP (for screenshots in tests and bug reports).

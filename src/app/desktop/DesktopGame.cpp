@@ -6,6 +6,7 @@
 #include "battle/BattleServices.h"
 #include "battle/sim/BattleSim.h"
 #include "battle/sim/SimScript.h"
+#include "battlescreen/BattleUiPilot.h"
 #include "battlescreen/GameScene.h"
 #include "battlescreen/ScreenDemo.h"
 #include "engine/Director.h"
@@ -79,6 +80,23 @@ bool showDemoBattle(int levelIndex, GameMode mode, const std::string& scriptPath
     auto scene = battleScene(levelIndex, mode);
     if (!scene) return false;
     ScreenDemo::attach(*scene->getGameLayer(), *script);
+    bw::Director::instance().replaceScene(scene.get());
+    return true;
+}
+
+bool showPilotedBattle(int levelIndex, GameMode mode, const std::string& scriptPath, bool fast) {
+    std::string error;
+    const std::optional<SimScript> script = readSimScriptFile(scriptPath, error);
+    if (!script) {
+        bw::logf("game: %s", error.c_str());
+        return false;
+    }
+    bw::gameRandom().seed48(SimOptions{}.seed);
+    auto scene = battleScene(levelIndex, mode);
+    if (!scene) return false;
+    auto pilot = BattleUiPilot::create(*scene->getGameLayer(), *script);
+    if (fast) pilot->setFastSpeed(true);
+    scene->addChild(pilot.get());
     bw::Director::instance().replaceScene(scene.get());
     return true;
 }

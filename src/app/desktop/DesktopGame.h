@@ -23,5 +23,9 @@ void showBattle(int levelIndex, GameMode mode);
 // from the simulator's seed on the simulator's frames (ScreenDemo); stepped at the
 // simulator's frame time it is the simulated battle. False when it cannot be read.
 bool showDemoBattle(int levelIndex, GameMode mode, const std::string& scriptPath);
+// The battle played through taps on the screen's own nodes, carrying out the script's
+// orders as a player would (at 2x speed, tapped on the screen, when `fast`); false when
+// the script cannot be read.
+bool showPilotedBattle(int levelIndex, GameMode mode, const std::string& scriptPath, bool fast);
 
 }  // namespace desktop

@@ -1,0 +1,77 @@
+// The real game in a real window on a virtual display: 20 seconds of level 0 played by
+// the battle autopilot through taps at twice the speed. The frame must show the battle
+// (not a blank window), frames must have been presented and the battle must have gone
+// on. The rate of frames is printed, not asserted: a loaded machine may draw slowly.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "../storage/TempDir.h"
+
+#if defined(BW_GAME_BINARY) && defined(BW_ARTEFACTS_DIR)
+
+namespace {
+
+bool haveProgram(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Distinct colours in the picture, counted up to `enough`.
+size_t colours(SDL_Surface* picture, size_t enough) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!rgba) return 0;
+    std::set<Uint32> seen;
+    for (int y = 0; y < rgba->h && seen.size() < enough; y += 3) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch);
+        for (int x = 0; x < rgba->w && seen.size() < enough; x += 3) seen.insert(row[x]);
+    }
+    SDL_FreeSurface(rgba);
+    return seen.size();
+}
+
+TEST(WindowPlay, TheAutopilotPlaysLevelZeroInTheWindowAtTwiceTheSpeed) {
+    if (!haveProgram("xvfb-run")) GTEST_SKIP() << "no xvfb-run here";
+    TempDir save;
+    const std::filesystem::path artefacts(BW_ARTEFACTS_DIR);
+    std::filesystem::create_directories(artefacts);
+    const std::string shot = (artefacts / "window-level0-autopilot.bmp").string();
+    const std::string log = save.path() + "/window.log";
+    std::filesystem::remove(shot);
+    // A save folder of the test's own; the display libraries' own leaks are not the game's.
+    const std::string command = "BULWARKIA_SAVE_DIR='" + save.path() + "' ASAN_OPTIONS=detect_leaks=0 " +
+                                "xvfb-run -a -s '-screen 0 1366x768x24' '" BW_GAME_BINARY "' --ui-autopilot --fast " +
+                                "--seconds 20 --stats --screenshot '" + shot + "' 2>'" + log + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string out = text.str();
+    std::smatch window, battle;
+    ASSERT_TRUE(std::regex_search(out, window, std::regex(R"(window: (\d+) frames presented in ([0-9.]+) s \(([0-9.]+) per second\) by the (\S+) renderer)")))
+        << out;
+    ASSERT_TRUE(std::regex_search(out, battle, std::regex(R"(battle: level 0, ([0-9.]+) s of battle time, (\d+) tower\(s\), (\d+) tap\(s\), lives (-?\d+))")))
+        << out;
+    std::printf("%s frames in %s s: %s per second on the %s renderer; battle time %s s, %s towers, %s taps\n",
+                window[1].str().c_str(), window[2].str().c_str(), window[3].str().c_str(), window[4].str().c_str(),
+                battle[1].str().c_str(), battle[2].str().c_str(), battle[3].str().c_str());
+    EXPECT_GT(std::stol(window[1]), 0) << "frames were presented";
+    EXPECT_GT(std::stod(battle[1]), 20.0) << "the battle ran at twice the speed for some of the time";
+    EXPECT_GE(std::stoi(battle[2]), 1) << "the autopilot built through the menus";
+
+    SDL_Surface* picture = SDL_LoadBMP(shot.c_str());
+    ASSERT_TRUE(picture) << shot;
+    EXPECT_GT(colours(picture, 200), 100u) << "the frame shows the battle, not a blank window";
+    SDL_FreeSurface(picture);
+}
+
+}  // namespace
+
+#endif
