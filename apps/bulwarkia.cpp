@@ -32,6 +32,8 @@
 
 #ifdef BW_HAVE_SDL
 #include "app/ContentPaths.h"
+#include <SDL.h>
+
 #include "engine_sdl/SdlWindow.h"
 #endif
 
@@ -82,8 +84,9 @@ int towers(const GameBoard& board) {
 }
 
 // On stderr: what the window showed and how far the battle on screen got.
-void printRunStats(const bw::SdlWindow::RunStats& run) {
+void printRunStats(const bw::SdlWindow::RunStats& run, double startClock) {
     const double fps = run.seconds > 0 ? run.frames / run.seconds : 0;
+    if (run.frames > 0) std::fprintf(stderr, "window: first frame %.3f s after the start\n", run.firstFrameClock - startClock);
     std::fprintf(stderr, "window: %ld frames presented in %.2f s (%.1f per second) by the %s renderer, %.1f draw calls and %.1f quads per frame\n",
                  run.frames, run.seconds, fps, run.renderer.c_str(), run.frames ? double(run.drawCalls) / run.frames : 0.0,
                  run.frames ? double(run.quads) / run.frames : 0.0);
@@ -99,6 +102,9 @@ void printRunStats(const bw::SdlWindow::RunStats& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef BW_HAVE_SDL
+    const double startClock = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+#endif
     containContentPaths();
     std::string package = BW_PACKAGE_DIR;
     bool headless = false;
@@ -168,7 +174,7 @@ int main(int argc, char** argv) {
                 if (auto scene = Factory::shared().buildScene("map")) director.replaceScene(scene.get());
             }
             window.run();
-            if (stats) printRunStats(window.runStats());
+            if (stats) printRunStats(window.runStats(), startClock);
             if (!screenshot.empty() && !window.saveScreenshot(screenshot))
                 bw::logf("bulwarkia: cannot save the screenshot [%s]", screenshot.c_str());
             return 0;

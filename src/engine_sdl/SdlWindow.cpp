@@ -205,7 +205,7 @@ void SdlWindow::run() {
             director.step(static_cast<float>(dt));
         }
         director.drawScene(*_impl->renderer);
-        ++_impl->stats.frames;
+        if (_impl->stats.frames++ == 0) _impl->stats.firstFrameClock = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
         _impl->stats.drawCalls += _impl->renderer->lastFrameStats().drawCalls;
         _impl->stats.quads += _impl->renderer->lastFrameStats().quads;
         _impl->stats.seconds = played;

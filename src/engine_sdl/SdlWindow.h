@@ -43,6 +43,8 @@ public:
         long drawCalls = 0;
         long quads = 0;
         std::string renderer;  // SDL's name of the renderer in use
+        // When the first frame was presented, in seconds of SDL_GetPerformanceCounter().
+        double firstFrameClock = 0;
     };
     const RunStats& runStats() const;
     // Runs the frame loop until the window closes, the director ends or maxSeconds pass.
