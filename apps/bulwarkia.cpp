@@ -31,9 +31,9 @@
 #include "factory/Factory.h"
 
 #ifdef BW_HAVE_SDL
-#include "app/ContentPaths.h"
 #include <SDL.h>
 
+#include "app/ContentPaths.h"
 #include "engine_sdl/SdlWindow.h"
 #endif
 
