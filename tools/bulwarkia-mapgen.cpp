@@ -4,10 +4,13 @@
 // and bushes on the grass; placed by app/art/MapScenery.h). Run at build time so the
 // picture always matches the level.
 //
-//   bulwarkia-mapgen --package DIR --out DIR [--art DIR] [--level N]
+//   bulwarkia-mapgen --package DIR --out DIR [--art DIR] [--level N] [--scales 1,2]
 //
-// Writes OUT/images/maps/map<N+1>.jpg for every level file ini/maps/map<N>.xml found.
+// Writes OUT/images/maps/map<N+1>.jpg for every level file ini/maps/map<N>.xml found, and
+// with scale 2 its sharper twin OUT/2x/images/maps/map<N+1>.jpg: the same map at twice the
+// pixels (the game takes it for a large window and shows it at the level's size).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/art/MapScenery.h"
@@ -81,10 +85,11 @@ struct PiecePicture {
 
 using PiecePictures = std::map<std::string, PiecePicture>;
 
-// Renders every scenery piece once with the same renderer as the art pipeline. False with
-// a log line naming the piece when one cannot be drawn: a map without its keep is wrong.
-bool renderPieces(const std::string& artDir, const std::string& outDir, PiecePictures& pieces) {
-    const fs::path work = fs::path(outDir) / ".map-work";
+// Renders every scenery piece once at `scale` with the same renderer as the art pipeline.
+// False with a log line naming the piece when one cannot be drawn: a map without its keep
+// is wrong.
+bool renderPieces(const std::string& artDir, const std::string& outDir, int scale, PiecePictures& pieces) {
+    const fs::path work = fs::path(outDir) / (".map-work" + std::to_string(scale));
     if (work.string().find('\'') != std::string::npos || artDir.find('\'') != std::string::npos) {
         std::fprintf(stderr, "mapgen: a folder's name has a quote [%s]\n", work.string().c_str());
         return false;
@@ -95,12 +100,13 @@ bool renderPieces(const std::string& artDir, const std::string& outDir, PiecePic
     for (const char* name : {"entrance", "keep", "tree1", "tree2", "rock1", "rock2", "bush"}) {
         const fs::path svg = fs::path(artDir) / "map" / (std::string(name) + ".svg");
         const fs::path png = work / (std::string(name) + ".png");
-        const std::string command = "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "'";
+        const std::string command =
+            "rsvg-convert -z " + std::to_string(scale) + " -o '" + png.string() + "' '" + svg.string() + "'";
         std::vector<uint8_t> bytes;
         PiecePicture& piece = pieces[name];
         if (std::system(command.c_str()) != 0 ||
             bw::FileUtils::instance().readFile(png.string(), bytes, 4u << 20) != 0 ||
-            !bw::decodePng(bytes.data(), bytes.size(), 512, piece.rgba,
+            !bw::decodePng(bytes.data(), bytes.size(), 512 * scale, piece.rgba,
                            piece.width, piece.height)) {
             std::fprintf(stderr, "mapgen: cannot render the scenery piece [%s]\n", svg.string().c_str());
             ok = false;
@@ -110,10 +116,12 @@ bool renderPieces(const std::string& artDir, const std::string& outDir, PiecePic
     return ok;
 }
 
-// Lays a piece over the picture with its foot (bottom centre) at the game point (x, y).
-void stamp(std::vector<uint8_t>& pixels, int w, int h, const PiecePicture& piece, float x, float y) {
-    const int left = static_cast<int>(std::lround(x)) - piece.width / 2;
-    const int top = (h - 1 - static_cast<int>(std::lround(y))) - piece.height + 1;
+// Lays a piece over the picture with its foot (bottom centre) at the game point (x, y); the
+// picture has `scale` pixels per game unit, the piece was rendered at the same scale.
+void stamp(std::vector<uint8_t>& pixels, int w, int h, int scale, const PiecePicture& piece, float x, float y) {
+    const float half = 0.5f * static_cast<float>(scale - 1);  // the middle of a unit's pixels
+    const int left = static_cast<int>(std::lround(x * scale + half)) - piece.width / 2;
+    const int top = (h - 1 - static_cast<int>(std::lround(y * scale + half))) - piece.height + 1;
     for (int row = 0; row < piece.height; ++row) {
         const int py = top + row;
         if (py < 0 || py >= h) continue;
@@ -129,9 +137,10 @@ void stamp(std::vector<uint8_t>& pixels, int w, int h, const PiecePicture& piece
     }
 }
 
-bool drawLevel(int index, const std::string& outDir, const PiecePictures& pieces) {
+// The level file read for drawing; empty `level.root` when it cannot be drawn (logged).
+LevelData readLevel(int index) {
     LevelData level = LevelLoader::load(index, GameMode::normal);
-    if (!level.root) return false;
+    if (!level.root) return level;
     // The game plays such a level at the design size, but a picture of the wrong size
     // would not match it: the level is not drawn until its size is mended.
     if (const pugi::xml_attribute text = level.root.attribute("mapsize")) {
@@ -139,21 +148,32 @@ bool drawLevel(int index, const std::string& outDir, const PiecePictures& pieces
         std::string why;
         if (!LevelLoader::parseMapSize(text.value(), size, &why)) {
             std::fprintf(stderr, "mapgen: level [%d]: mapsize [%s] %s, not drawn\n", index, text.value(), why.c_str());
-            return false;
+            level.root = pugi::xml_node();
         }
     }
-    const int w = std::max(1, static_cast<int>(level.mapSize.width));
-    const int h = std::max(1, static_cast<int>(level.mapSize.height));
+    return level;
+}
+
+// Draws one level at `scale` pixels per game unit; the line to report (or the failure) in
+// `report`. Reads only `level` and `pieces`, so levels and scales are drawn side by side.
+bool drawLevel(const LevelData& level, int scale, const std::string& outDir, const PiecePictures& pieces,
+               std::string& report) {
+    const int index = level.levelIndex;
+    const int w1 = std::max(1, static_cast<int>(level.mapSize.width));
+    const int h1 = std::max(1, static_cast<int>(level.mapSize.height));
+    const int w = w1 * scale, h = h1 * scale;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 3);
 
     const Rgb grassDark{52, 92, 40}, grassLight{104, 148, 62}, dirt{178, 146, 98}, dirtEdge{120, 94, 60},
         stone{150, 150, 144}, stoneDark{96, 96, 92}, sky{200, 225, 255};
     const float roadHalf = 26, edge = 5;
+    const float unit = 1.0f / static_cast<float>(scale), half = 0.5f * unit - 0.5f;
 
     for (int py = 0; py < h; ++py) {
         for (int px = 0; px < w; ++px) {
-            // Picture rows go top-down; the game's y axis points up.
-            bw::Vec2 p(static_cast<float>(px), static_cast<float>(h - 1 - py));
+            // Picture rows go top-down; the game's y axis points up. At 2x each pixel is
+            // sampled at its own centre in game units.
+            bw::Vec2 p(static_cast<float>(px) * unit + half, static_cast<float>(h - 1 - py) * unit + half);
             float n = fractal(p.x, p.y, index * 7 + 3);
             Rgb c = mix(grassDark, grassLight, n);
             for (const auto& route : level.creepsRoutes) {
@@ -175,7 +195,7 @@ bool drawLevel(int index, const std::string& outDir, const PiecePictures& pieces
                 else if (d < 33) c = mix(stoneDark, c, (d - 30) / 3);
             }
             // Soft vignette towards the borders.
-            float ex = std::min(p.x, w - 1 - p.x) / 60, ey = std::min(p.y, h - 1 - p.y) / 60;
+            float ex = std::min(p.x, w1 - 1 - p.x) / 60, ey = std::min(p.y, h1 - 1 - p.y) / 60;
             float v = std::clamp(std::min(ex, ey), 0.0f, 1.0f);
             c = mix(Rgb{c.r * 0.6f, c.g * 0.6f, c.b * 0.6f}, c, v);
             uint8_t* out = &pixels[(static_cast<size_t>(py) * w + px) * 3];
@@ -187,27 +207,51 @@ bool drawLevel(int index, const std::string& outDir, const PiecePictures& pieces
     size_t scenery = 0;
     if (!pieces.empty()) {
         for (const art::SceneryPiece& piece : art::placeScenery(level, index * 131 + 17)) {
-            stamp(pixels, w, h, pieces.at(piece.kind), piece.x, piece.y);
+            stamp(pixels, w, h, scale, pieces.at(piece.kind), piece.x, piece.y);
             ++scenery;
         }
     }
-    fs::path dir = fs::path(outDir) / "images" / "maps";
+    const fs::path root = scale == 1 ? fs::path(outDir) : fs::path(outDir) / (std::to_string(scale) + "x");
+    fs::path dir = root / "images" / "maps";
     std::error_code ec;
     fs::create_directories(dir, ec);
     std::string file = (dir / ("map" + std::to_string(index + 1) + ".jpg")).string();
+    char line[512];
     if (!bw::writeJpg(file, w, h, pixels, 90)) {
-        std::fprintf(stderr, "mapgen: cannot write [%s]\n", file.c_str());
+        std::snprintf(line, sizeof line, "mapgen: cannot write [%s]\n", file.c_str());
+        report = line;
         return false;
     }
-    std::printf("mapgen: %s (%dx%d, %zu routes, %zu tower places, %zu scenery pieces)\n", file.c_str(), w, h,
-                level.creepsRoutes.size(), level.towerPlaces.size(), scenery);
+    std::snprintf(line, sizeof line, "mapgen: %s (%dx%d, %zu routes, %zu tower places, %zu scenery pieces)\n",
+                  file.c_str(), w, h, level.creepsRoutes.size(), level.towerPlaces.size(), scenery);
+    report = line;
     return true;
+}
+
+bool parseScales(const std::string& text, std::vector<int>& out) {
+    out.clear();
+    for (size_t start = 0; start <= text.size();) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string part = text.substr(start, comma - start);
+        if (part != "1" && part != "2") return false;
+        const int scale = part[0] - '0';
+        if (std::find(out.begin(), out.end(), scale) == out.end()) out.push_back(scale);
+        start = comma + 1;
+    }
+    return !out.empty();
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: bulwarkia-mapgen --package DIR --out DIR [--art DIR] [--level N] [--scales 1,2]\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string package, out, artDir;
+    std::vector<int> scales{1};
     int only = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -215,19 +259,25 @@ int main(int argc, char** argv) {
         else if (a == "--out" && i + 1 < argc) out = argv[++i];
         else if (a == "--art" && i + 1 < argc) artDir = argv[++i];
         else if (a == "--level" && i + 1 < argc) only = std::atoi(argv[++i]);
-        else {
-            std::fprintf(stderr, "usage: bulwarkia-mapgen --package DIR --out DIR [--art DIR] [--level N]\n");
-            return 2;
-        }
+        else if (a == "--scales" && i + 1 < argc) {
+            const std::string text = argv[++i];
+            if (!parseScales(text, scales)) {
+                std::fprintf(stderr, "mapgen: bad scales [%s]\n", text.c_str());
+                return usage();
+            }
+        } else return usage();
     }
-    if (package.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: bulwarkia-mapgen --package DIR --out DIR [--art DIR] [--level N]\n");
-        return 2;
-    }
+    if (package.empty() || out.empty()) return usage();
     bw::FileUtils::instance().setSearchPaths({package});
-    PiecePictures pieces;
-    if (!artDir.empty() && !renderPieces(artDir, out, pieces)) return 1;
-    int drawn = 0, failed = 0;
+    std::map<int, PiecePictures> pieces;  // by scale; empty without --art
+    for (int scale : scales) {
+        PiecePictures& atScale = pieces[scale];  // made here, only read by the drawing threads
+        if (!artDir.empty() && !renderPieces(artDir, out, scale, atScale)) return 1;
+    }
+    // The level files are read one after the other (the file and document caches are not
+    // shared between threads); the pictures are then drawn side by side.
+    std::vector<LevelData> levels;
+    int failed = 0;
     for (int i = 0; i < 1000; ++i) {
         if (only >= 0 && i != only) continue;
         std::string file = package + "/ini/maps/map" + std::to_string(i) + ".xml";
@@ -238,7 +288,35 @@ int main(int argc, char** argv) {
             }
             break;
         }
-        if (drawLevel(i, out, pieces)) ++drawn; else ++failed;
+        LevelData level = readLevel(i);
+        if (level.root) levels.push_back(std::move(level));
+        else ++failed;
+    }
+    struct Job {
+        const LevelData* level;
+        int scale;
+        bool drawn = false;
+        std::string report;
+    };
+    std::vector<Job> jobs;
+    for (const LevelData& level : levels)
+        for (int scale : scales) jobs.push_back({&level, scale, false, {}});
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t j; (j = next++) < jobs.size();) {
+            Job& job = jobs[j];
+            job.drawn = drawLevel(*job.level, job.scale, out, pieces.at(job.scale), job.report);
+        }
+    };
+    const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+    for (std::thread& thread : pool) thread.join();
+    int drawn = 0;
+    for (const Job& job : jobs) {
+        std::fputs(job.report.c_str(), job.drawn ? stdout : stderr);
+        if (job.drawn) ++drawn;
+        else ++failed;
     }
     std::printf("mapgen: %d map pictures drawn, %d failed\n", drawn, failed);
     return failed ? 1 : 0;

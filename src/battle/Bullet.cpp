@@ -42,12 +42,14 @@ bool Bullet::init(const std::string& description, Unit* shooter, Unit* target, f
 
     aimAt(*target);
     _start = start;
+    _startHeight = start.y - shooter->getPositionY();
     updateTargetPoint();
     prepare();
 
     setPosition(start);
     setRotation(angle);
     updateZOrder();
+    keepShadowOnGround();
     return true;
 }
 

@@ -4,7 +4,8 @@
 // parabola, optionally re-aiming at a moving target; when it arrives it hits with the
 // shooter's combat record (as the shooter's kind), optionally sticking in the target.
 // The flight runs in the machine's "readyfire", the impact on entering "death"; the
-// description declares both, like any unit's.
+// description declares both, like any unit's. A child named "shadow" is kept on the ground
+// under the projectile while it flies (only the picture moves; the board sees nothing of it).
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,10 @@ public:
 
     // Apex height of a parabolic flight whose description gives none.
     static constexpr float kDefaultParabolicHeight = 200.0f;
+    // The child that stays on the ground below the flight.
+    static constexpr const char* kShadowChild = "shadow";
+    // Height at which the shadow has shrunk to half its size.
+    static constexpr float kShadowHalfSizeHeight = 160.0f;
 
     Bullet();
 
@@ -54,6 +59,10 @@ public:
     // Faces along the flight towards `next` (line: at the target; parabolic: along the arc).
     void turn(const bw::Vec2& next);
     using Unit::turn;
+    // How high above the ground the projectile is now: the muzzle's height over the shooter's
+    // feet at the start, the aimed body part's over the target's at the end, in a straight
+    // line between them (by the share of the way flown), plus the arc of a parabolic flight.
+    float getHeightAboveGround() const;
 
     int getTrajectory() const { return _trajectory; }
     const std::string& getBodyPart() const { return _bodyPart; }
@@ -75,6 +84,9 @@ private:
     // Moves under the target's "bullet_node" (or the target), keeping the place on screen.
     void stickInto(Unit& target);
     void releaseShooterAndTarget();
+    // Places the "shadow" child, if there is one, straight below at the ground, level and
+    // shrinking with the height.
+    void keepShadowOnGround();
 
     std::string _bodyPart;
     int _trajectory = line;
@@ -84,6 +96,7 @@ private:
     bw::Vec2 _aimOffset;   // body part plus spread: where the projectile flies
     bw::Vec2 _bodyOffset;  // body part alone: what the impact measures against
     bw::Vec2 _aimPoint;
+    float _startHeight = 0;  // the start point above the shooter's feet
     bool _aimFixed = false;
     bool _steering = false;
     bool _stuck = false;

@@ -1,5 +1,6 @@
-// A projectile's flight: aiming, the straight and the parabolic path, facing.
+// A projectile's flight: aiming, the straight and the parabolic path, facing, the shadow.
 #include <algorithm>
+#include <cmath>
 
 #include "battle/Bullet.h"
 #include "core/GeometryUtils.h"
@@ -20,6 +21,7 @@ void Bullet::readyfire_update(float dt) {
     turn(next);
     setPosition(next);
     updateZOrder();
+    keepShadowOnGround();
 }
 
 bw::Vec2 Bullet::computePosition(float dt) {
@@ -69,4 +71,29 @@ void Bullet::turn(const bw::Vec2& next) {
     // No direction (standing on the target, or no step this frame): the facing stays.
     if (direction == bw::Vec2()) return;
     setRotation(getDirectionByVector(direction));
+}
+
+float Bullet::getHeightAboveGround() const {
+    float flown = 1;
+    float arc = 0;
+    if (_trajectory == parabolic) {
+        flown = _parabolicDuration > 0 ? std::clamp(_elapsed / _parabolicDuration, 0.0f, 1.0f) : 1.0f;
+        const float u = 2 * flown - 1;
+        arc = (1 - u * u) * _parabolicHeight;
+    } else {
+        const float behind = getPosition().distance(_start), ahead = getPosition().distance(_aimPoint);
+        flown = behind + ahead > 0 ? behind / (behind + ahead) : 1.0f;
+    }
+    return _startHeight + (_aimOffset.y - _startHeight) * flown + arc;
+}
+
+void Bullet::keepShadowOnGround() {
+    bw::Node* shadow = getChildByName(kShadowChild);
+    if (!shadow) return;
+    const float height = std::max(0.0f, getHeightAboveGround());
+    const bw::Vec2 ground(getPositionX(), getPositionY() - height);
+    // The ground point in this node's own space, which turns with the flight.
+    shadow->setPosition(getParentToNodeTransform().apply(ground));
+    shadow->setRotation(-getRotation());
+    shadow->setScale(1.0f / (1.0f + height / kShadowHalfSizeHeight));
 }

@@ -157,7 +157,7 @@ IntrusivePtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::s
     f->_pages.resize(static_cast<size_t>(maxPage) + 1);
     for (const auto& [id, file] : pageFiles) {
         std::string picture = (!file.empty() && file[0] == '/') ? file : folder + file;
-        IntrusivePtr<Texture> t = TextureCache::instance().addImage(picture, false);
+        IntrusivePtr<Texture> t = TextureCache::instance().addImageAsNamed(picture, false);
         if (!t) {
             logf("cannot load bitmap font [%s]: missing page [%s]", path.c_str(), picture.c_str());
             return nullptr;

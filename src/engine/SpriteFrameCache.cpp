@@ -43,7 +43,7 @@ size_t SpriteFrameCache::load(const std::string& plistPath, const std::string* t
     IntrusivePtr<Texture> tex(texture);
     if (!tex) {
         std::string picture = texturePath ? *texturePath : atlasTexturePath(plistPath, desc);
-        tex = TextureCache::instance().addImage(picture, false);
+        tex = TextureCache::instance().addImageAsNamed(picture, false);
         if (!tex) {
             logf("atlas [%s] has no texture [%s]", plistPath.c_str(), picture.c_str());
             return 0;

@@ -11,6 +11,7 @@ namespace bw {
 struct TextureCache::Job {
     std::string request;   // the path as asked for (for the log line)
     std::string fullPath;  // resolved on the main thread; empty when missing
+    int scale = 1;         // of that file
     Completion done;
     bool ready = false;
     bool ok = false;
@@ -35,8 +36,21 @@ TextureCache::~TextureCache() {
     if (_worker.joinable()) _worker.join();
 }
 
-std::string TextureCache::keyFor(const std::string& path) const {
-    return FileUtils::instance().fullPathForFilename(path);
+std::string TextureCache::scaledTwin(const std::string& path) const {
+    if (_pictureScale <= 1 || path.empty() || path[0] == '/') return "";
+    std::string twin = std::to_string(_pictureScale) + "x/";
+    if (path.rfind(twin, 0) == 0) return "";  // a twin already
+    twin += path;
+    return FileUtils::instance().isFileExist(twin) ? twin : "";
+}
+
+TextureCache::Resolved TextureCache::resolve(const std::string& path, bool twinAllowed) const {
+    const FileUtils& files = FileUtils::instance();
+    if (twinAllowed) {
+        const std::string twin = scaledTwin(path);
+        if (!twin.empty()) return {files.fullPathForFilename(twin), _pictureScale};
+    }
+    return {files.fullPathForFilename(path), 1};
 }
 
 void TextureCache::reportMissing(const std::string& path, const char* problem) {
@@ -48,7 +62,15 @@ void TextureCache::reportMissing(const std::string& path, const char* problem) {
 }
 
 IntrusivePtr<Texture> TextureCache::addImage(const std::string& path, bool logFailure) {
-    std::string full = keyFor(path);
+    return load(path, resolve(path), logFailure);
+}
+
+IntrusivePtr<Texture> TextureCache::addImageAsNamed(const std::string& path, bool logFailure) {
+    return load(path, resolve(path, false), logFailure);
+}
+
+IntrusivePtr<Texture> TextureCache::load(const std::string& path, const Resolved& file, bool logFailure) {
+    const std::string& full = file.fullPath;
     if (full.empty()) {
         if (logFailure) reportMissing(path);
         return nullptr;
@@ -61,6 +83,7 @@ IntrusivePtr<Texture> TextureCache::addImage(const std::string& path, bool logFa
         return nullptr;
     }
     IntrusivePtr<Texture> t = Texture::createFromFile(full, info);
+    t->setContentScale(static_cast<float>(file.scale));
     _textures[full] = t;
     return t;
 }
@@ -68,7 +91,9 @@ IntrusivePtr<Texture> TextureCache::addImage(const std::string& path, bool logFa
 void TextureCache::addImageAsync(const std::string& path, Completion done) {
     auto job = std::make_shared<Job>();
     job->request = path;
-    job->fullPath = keyFor(path);
+    Resolved file = resolve(path);
+    job->fullPath = std::move(file.fullPath);
+    job->scale = file.scale;
     job->done = std::move(done);
     if (job->fullPath.empty() || _textures.count(job->fullPath)) {
         // Nothing to read: still answered on a later update, like every other request.
@@ -131,6 +156,7 @@ void TextureCache::pollJob(const std::shared_ptr<Job>& job) {
             texture = it->second;  // cached meanwhile (or before the request)
         } else if (job->ok) {
             texture = Texture::createFromFile(job->fullPath, job->info);
+            texture->setContentScale(static_cast<float>(job->scale));
             _textures[job->fullPath] = texture;
         }
     }

@@ -1,6 +1,10 @@
 #pragma once
 // Textures by resolved file path. Loading reads only the image header (headless drawing
 // needs nothing more); the asynchronous form does that on a background thread.
+//
+// At a picture scale of 2 a plain picture "P" is taken from its sharper twin "2x/P" when the
+// search paths have one; that texture carries content scale 2, so it draws at P's size.
+// Atlas and font pages are always taken as named: their regions count their own pixels.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -28,6 +32,8 @@ public:
     // the file is missing or not an image (with one log line naming the path, unless the
     // caller reports the failure itself).
     IntrusivePtr<Texture> addImage(const std::string& path, bool logFailure = true);
+    // The same, never taking a scaled twin (atlas and font pages).
+    IntrusivePtr<Texture> addImageAsNamed(const std::string& path, bool logFailure = true);
     // Loads in the background. `done` runs on the main thread at the start of a later
     // scheduler update — never inside this call — exactly once, with the texture or with
     // null on failure. A texture already cached is delivered the same way.
@@ -46,14 +52,29 @@ public:
     void removeAllTextures();
     size_t size() const { return _textures.size(); }
 
+    // 1 or 2 (anything else counts as 1). Textures already made keep their pictures.
+    void setPictureScale(int scale) { _pictureScale = scale == 2 ? 2 : 1; }
+    int getPictureScale() const { return _pictureScale; }
+    // The name of the sharper twin of `path` at the picture scale ("2x/" + path) when the
+    // search paths have it; empty at scale 1, for a full path or without a twin.
+    std::string scaledTwin(const std::string& path) const;
+
 private:
     TextureCache();  // the process-wide instance only: queued completions point back at it
     struct Job;
     void workerLoop();
     void pollJob(const std::shared_ptr<Job>& job);
-    std::string keyFor(const std::string& path) const;
+    // The file a name stands for (its twin when one is taken) and that file's scale.
+    struct Resolved {
+        std::string fullPath;
+        int scale = 1;
+    };
+    Resolved resolve(const std::string& path, bool twinAllowed = true) const;
+    std::string keyFor(const std::string& path) const { return resolve(path).fullPath; }
+    IntrusivePtr<Texture> load(const std::string& path, const Resolved& file, bool logFailure);
 
     std::map<std::string, IntrusivePtr<Texture>> _textures;  // by resolved full path
+    int _pictureScale = 1;
     // Pictures already reported missing: a battle without artwork would otherwise log one
     // line per unit it creates.
     std::set<std::string> _reportedMissing;

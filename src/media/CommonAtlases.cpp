@@ -14,18 +14,9 @@ int pictureScaleForFrame(const bw::Size& frame, const bw::Size& design) {
 }
 
 bool loadCommonAtlases(int scale) {
-    auto& files = bw::FileUtils::instance();
-    if (scale == 2 && files.isFileExist(kCommonAtlas2xPath)) {
-        // The texture is marked before its frames are made, so every sprite of the atlas
-        // draws its 2x pixels at half scale.
-        if (IntrusivePtr<bw::Texture> picture = bw::TextureCache::instance().addImage(kCommonAtlas2xTexture, false)) {
-            picture->setContentScale(2);
-            ImageManager::shared().load_plist(kCommonAtlas2xPath, kCommonAtlasName);
-            return true;
-        }
-        bw::logf("ImageManager: the 2x atlas [%s] has no picture; the 1x one is used", kCommonAtlas2xPath);
-    }
-    if (!files.isFileExist(kCommonAtlasPath)) {
+    // From here on every picture and atlas is taken from its 2x twin where the build made one.
+    bw::TextureCache::instance().setPictureScale(scale);
+    if (!bw::FileUtils::instance().isFileExist(kCommonAtlasPath)) {
         bw::logf("ImageManager: no atlas [%s] in the search paths; pictures named images:: are not found",
                  kCommonAtlasPath);
         return false;

@@ -10,8 +10,9 @@
 // (the factor the director scales the design by, the smaller of the two sides), else 1.
 int pictureScaleForFrame(const bw::Size& frame, const bw::Size& design);
 
-// True when the atlas was found in the search paths and registered. At `scale` 2 the build's
-// 2x atlas is taken when there is one (its frames keep their design sizes), else the 1x one.
+// True when the atlas was found in the search paths and registered. `scale` becomes the
+// texture cache's picture scale: at 2 the build's 2x atlas is taken when there is one, and
+// every plain picture (panels, bars, map pictures) its 2x twin; all keep their design sizes.
 bool loadCommonAtlases(int scale = 1);
 
 constexpr const char* kCommonAtlasPath = "images/images.plist";

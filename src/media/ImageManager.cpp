@@ -8,27 +8,26 @@
 
 namespace {
 
+constexpr const char* kNotRegistered = "its frames are not registered, sprites use image files";
+
 // The atlas's picture when its description can be used; otherwise one log line naming the
-// file and what happens instead, and empty.
-IntrusivePtr<bw::Texture> atlasTexture(const std::string& plistPath) {
+// file and what happens `instead`, and empty.
+IntrusivePtr<bw::Texture> atlasTexture(const std::string& plistPath, const char* instead = kNotRegistered) {
     const std::string text = bw::FileUtils::instance().getStringFromFile(plistPath);
     if (text.empty()) {
-        bw::logf("ImageManager: cannot read atlas [%s]; its frames are not registered, sprites use image files",
-                 plistPath.c_str());
+        bw::logf("ImageManager: cannot read atlas [%s]; %s", plistPath.c_str(), instead);
         return nullptr;
     }
     bw::AtlasDesc desc;
     std::string error;
     if (!bw::parseAtlas(text, desc, error)) {
-        bw::logf("ImageManager: atlas [%s] is damaged (%s); its frames are not registered, sprites use image files",
-                 plistPath.c_str(), error.c_str());
+        bw::logf("ImageManager: atlas [%s] is damaged (%s); %s", plistPath.c_str(), error.c_str(), instead);
         return nullptr;
     }
     const std::string picture = bw::atlasTexturePath(plistPath, desc);
-    IntrusivePtr<bw::Texture> texture = bw::TextureCache::instance().addImage(picture, false);
+    IntrusivePtr<bw::Texture> texture = bw::TextureCache::instance().addImageAsNamed(picture, false);
     if (!texture) {
-        bw::logf("ImageManager: atlas [%s] has no picture [%s]; its frames are not registered, sprites use image files",
-                 plistPath.c_str(), picture.c_str());
+        bw::logf("ImageManager: atlas [%s] has no picture [%s]; %s", plistPath.c_str(), picture.c_str(), instead);
     }
     return texture;
 }
@@ -72,11 +71,23 @@ void ImageManager::load_plist(const std::string& plistPath, const std::string& n
     Resources& top = scopes.back();
     if (top.atlases.count(atlas)) return;
 
-    IntrusivePtr<bw::Texture> picture = atlasTexture(plistPath);
+    // At picture scale 2 the atlas comes from its sharper twin when there is one; the
+    // texture is marked before its frames are made, so they keep their design sizes.
+    bw::TextureCache& cache = bw::TextureCache::instance();
+    std::string description = cache.scaledTwin(plistPath);
+    IntrusivePtr<bw::Texture> picture;
+    if (!description.empty()) {
+        picture = atlasTexture(description, "the 1x atlas is used");
+        if (picture) picture->setContentScale(static_cast<float>(cache.getPictureScale()));
+    }
+    if (!picture) {
+        description = plistPath;
+        picture = atlasTexture(plistPath);
+    }
     if (!picture) return;
     // A private cache, so that the atlas's bare frame names never reach the shared one.
     bw::SpriteFrameCache loaded;
-    loaded.addSpriteFramesWithFile(plistPath, picture.get());
+    loaded.addSpriteFramesWithFile(description, picture.get());
 
     top.atlases[atlas] = plistPath;
     // The cache's map is ordered by name, so the first frame is the first by name.

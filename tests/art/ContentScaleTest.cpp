@@ -1,8 +1,10 @@
-// Pictures at 2x for large windows: the 2x atlas's frames show at the design size of their
-// 1x twins, and the window's frame decides which atlas the game takes.
+// Pictures at 2x for large windows: the 2x atlas's frames and the 2x plain and map pictures
+// show at the design size of their 1x twins, and the window's frame decides which the game
+// takes.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/FileUtils.h"
@@ -20,7 +22,10 @@ protected:
         _saved = bw::FileUtils::instance().searchPaths();
         bw::FileUtils::instance().setSearchPaths({std::string(BW_GENERATED_DIR) + "/"});
     }
-    void TearDown() override { bw::FileUtils::instance().setSearchPaths(_saved); }
+    void TearDown() override {
+        bw::TextureCache::instance().setPictureScale(1);
+        bw::FileUtils::instance().setSearchPaths(_saved);
+    }
 
     // The corners a sprite of this frame draws, in design units.
     static bw::Rect drawnArea(bw::SpriteFrame* frame) {
@@ -62,6 +67,34 @@ TEST_F(ContentScale, TheGameTakesTheTwoTimesAtlasForALargeWindow) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->getContentScale(), 2.0f);
     EXPECT_EQ(frame->getDesignSize(), bw::Size(40, 40));
+}
+
+TEST_F(ContentScale, EveryPlainAndMapPictureHasATwoTimesTwinThatShowsAtItsSize) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(BW_GENERATED_DIR);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "images")) {
+        const std::string name = fs::relative(entry.path(), root).generic_string();
+        const std::string kind = entry.path().extension().string();
+        // The atlas page has its own test above.
+        if ((kind == ".png" || kind == ".jpg") && name != "images/images.png") names.push_back(name);
+    }
+    ASSERT_GT(names.size(), 40u);
+    bool sawMap = false;
+    bw::TextureCache& cache = bw::TextureCache::instance();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        sawMap |= name.rfind("images/maps/", 0) == 0;
+        cache.setPictureScale(1);
+        auto plain = bw::Sprite::create(name);
+        cache.setPictureScale(2);
+        auto sharp = bw::Sprite::create(name);
+        ASSERT_TRUE(plain && sharp);
+        EXPECT_EQ(sharp->getTexture()->getPixelsWide(), 2 * plain->getTexture()->getPixelsWide()) << "no 2x twin";
+        EXPECT_EQ(sharp->getTexture()->getPixelsHigh(), 2 * plain->getTexture()->getPixelsHigh());
+        EXPECT_EQ(sharp->getContentSize(), plain->getContentSize());
+    }
+    EXPECT_TRUE(sawMap);
 }
 
 TEST(PictureScale, ChosenWhenTheFrameIsMoreThanHalfAgainTheDesign) {

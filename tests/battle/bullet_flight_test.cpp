@@ -205,6 +205,46 @@ TEST_F(BulletFlight, TheAimTakesTheBodyPartAndTheSpreadOfTheTarget) {
     EXPECT_GT(maxX, 12);
 }
 
+TEST_F(BulletFlight, TheShadowStaysOnTheGroundBelowTheFlightLevelAndShrinksWithTheHeight) {
+    // The gun stands at (0, 0), the creep at (100, -50): the ground under the flight is the
+    // line y = -x / 2 between their feet, whatever the projectile's height and facing.
+    target->setPosition({100, -50});
+    target->getParamCollection()["head"] = "0x20";
+    const std::string shadow = "<children><node type=\"sprite\" name=\"shadow\"/></children>";
+    struct Case {
+        const char* name;
+        std::string attributes;
+        bw::Vec2 start;  // above the gun's feet
+        bool arcs;
+    };
+    const Case cases[] = {
+        // Straight from a muzzle 30 up to the creep's head 20 up.
+        {"straight", "velocity=\"200\" radius=\"1\" bodypart=\"head\"", {0, 30}, false},
+        // A high arc from 40 up to the creep's feet.
+        {"arc", "trajectory=\"parabolic\" parabolicheight=\"120\" parabolicduration=\"1\"", {0, 40}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ball = fire(projectile(c.attributes, 0.3f, shadow), gun.get(), target.get(), c.start, 30);
+        ASSERT_TRUE(ball);
+        bw::Node* picture = ball->getChildByName(Bullet::kShadowChild);
+        ASSERT_TRUE(picture);
+        float firstScale = picture->getScale(), smallest = firstScale, highest = 0;
+        for (int frame = 0; frame < 8 && flying(*ball); ++frame) {
+            const bw::Vec2 ground = ball->getNodeToParentTransform().apply(picture->getPosition());
+            EXPECT_NEAR(ground.x, ball->getPositionX(), 1e-3) << "frame " << frame;
+            EXPECT_NEAR(ground.y, -ground.x / 2, 1e-3) << "frame " << frame;
+            EXPECT_NEAR(std::remainder(ball->getRotation() + picture->getRotation(), 360.0f), 0, 1e-3);
+            highest = std::max(highest, ball->getPositionY() - ground.y);
+            smallest = std::min(smallest, picture->getScale());
+            ball->update(0.1f);
+        }
+        EXPECT_GT(highest, 25);
+        EXPECT_LT(firstScale, 1);
+        if (c.arcs) EXPECT_LT(smallest, firstScale * 0.8f);  // the arc's top is far above
+    }
+}
+
 TEST_F(BulletFlight, DescriptionValuesThatMeanNothingAreReportedAndKept) {
     bw::LogCapture log;
     describe("odd.xml", projectile("velocity=\"100\" trajectory=\"curve\" parabolicheight=\"high\""));

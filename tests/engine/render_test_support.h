@@ -34,6 +34,7 @@ protected:
         FileUtils::instance().setSearchPaths(_savedPaths);
     }
     static void clearCaches() {
+        TextureCache::instance().setPictureScale(1);
         TextureCache::instance().removeAllTextures();
         SpriteFrameCache::instance().removeSpriteFrames();
         BitmapFont::clearCache();

@@ -23,6 +23,45 @@ TEST_F(TextureCacheTest, SynchronousLoadKnowsTheSizeAndIsCached) {
     EXPECT_EQ(TextureCache::instance().getTextureForKey("atlas.png"), t.get());
 }
 
+TEST_F(TextureCacheTest, AtScaleTwoAPictureWithASharperTwinTakesItAndKeepsItsDesignSize) {
+    // "2x/sprite.png" is 64 x 32; "sprite.png" 32 x 16; "atlas.png" has no twin.
+    TextureCache& cache = TextureCache::instance();
+    cache.setPictureScale(2);
+    auto sharp = cache.addImage("sprite.png");
+    ASSERT_TRUE(sharp);
+    EXPECT_EQ(sharp->getPixelsWide(), 64);
+    EXPECT_EQ(sharp->getContentScale(), 2.0f);
+    auto sprite = Sprite::create("sprite.png");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getTexture(), sharp.get());
+    EXPECT_EQ(sprite->getContentSize(), Size(32, 16));
+    SpriteQuad quad;
+    ASSERT_TRUE(sprite->getQuad(quad));
+    expectNear(quad.pos[TR] - quad.pos[BL], Vec2(32, 16));
+
+    auto plain = cache.addImage("atlas.png");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->getPixelsWide(), 128);
+    EXPECT_EQ(plain->getContentScale(), 1.0f);
+    // Pages whose regions count their own pixels are taken as named.
+    auto named = cache.addImageAsNamed("sprite.png");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->getPixelsWide(), 32);
+    EXPECT_EQ(named->getContentScale(), 1.0f);
+    // A picture loaded ahead by a loading screen is the one a sprite takes later.
+    Texture* early = nullptr;
+    cache.removeAllTextures();
+    cache.addImageAsync("sprite.png", [&](Texture* t) { early = t; });
+    cache.waitForPendingLoads();
+    step();
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->getContentScale(), 2.0f);
+    EXPECT_EQ(cache.addImage("sprite.png").get(), early);
+
+    cache.setPictureScale(1);
+    EXPECT_EQ(cache.addImage("sprite.png")->getPixelsWide(), 32);
+}
+
 TEST_F(TextureCacheTest, MissingOrBrokenPicturesGiveNullAndOneLineNamingThem) {
     for (const char* name : {"nothere.png", "not_an_image.png"}) {
         LogCapture log;
