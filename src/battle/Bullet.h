@@ -22,7 +22,7 @@ public:
     // The child that stays on the ground below the flight.
     static constexpr const char* kShadowChild = "shadow";
     // Height at which the shadow has shrunk to half its size.
-    static constexpr float kShadowHalfSizeHeight = 160.0f;
+    static constexpr float kShadowHalfSizeHeight = 320.0f;
 
     Bullet();
 

@@ -1,8 +1,16 @@
 // Hit effects on the battle screen: they go under the "objects" node, leave with their
-// target, and the screen's end forgets which units burn.
+// target, and the screen's end forgets which units burn. Shells cast their shadow on the
+// ground.
+#include <algorithm>
+
 #include "BattleScreenSupport.h"
+#include "battle/Bullet.h"
 #include "battle/UnitType.h"
+#include "battlescreen/TowerPlace.h"
+#include "engine/RasterRenderer.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
+#include "support/ScreenDriver.h"
 #include "battlescreen/ShootsEffectsKinds.h"
 #include "battlescreen/WaveIcon.h"
 
@@ -107,6 +115,57 @@ TEST_F(BattleEffects, LeavingTheSceneStopsEffectsAndHidesFiresComingBackShowsThe
     EXPECT_FLOAT_EQ(director.getScheduler().getTimeScale(), 2.0f);
     frames(60);
     EXPECT_TRUE(effectsOnField().empty()) << "the flash runs out once the battle is back";
+}
+
+TEST_F(BattleEffects, AShellsShadowLiesOnTheGroundOverTheMapAndUnderEveryUnit) {
+    start(1);
+    ScoreCounter::shared().addMoney(ScoreCounter::kBattleGold, 100000, false);
+    const std::vector<IntrusivePtr<TowerPlace>> places = layer().getTowerPlaces();  // building takes them
+    for (const IntrusivePtr<TowerPlace>& place : places) {
+        layer().setSelectedTowerPlaces(place.get());
+        ASSERT_NE(board().createTower("mortar"), nullptr);
+    }
+    callFirstWave();
+    IntrusivePtr<Bullet> shell;
+    for (int i = 0; i < 3600 && !shell; ++i) {
+        frames(1);
+        for (const auto& unit : board().units())
+            if (auto* flying = dynamic_cast<Bullet*>(unit.get());
+                flying && flying->getHeightAboveGround() > 60 &&
+                std::abs(flying->getPositionX() - flying->getStartPoint().x) > 60)
+                shell = flying;
+    }
+    ASSERT_TRUE(shell) << "no shell high in its arc and away from its mortar";
+    bw::Node* shadow = shell->getChildByName(Bullet::kShadowChild);
+    ASSERT_TRUE(shadow);
+    const bw::Vec2 onMap = layer().screenToMap(shell->convertToWorldSpace(shadow->getPosition()));
+    EXPECT_NEAR(onMap.x, shell->getPositionX(), 0.5f);
+    EXPECT_NEAR(onMap.y, shell->getPositionY() - shell->getHeightAboveGround(), 0.5f);
+
+    // Drawn after the map and before every unit, the shell itself included.
+    bw::RecordingRenderer recorded;
+    bw::Director::instance().drawScene(recorded);
+    const std::vector<bw::QuadCommand>& quads = recorded.quads();
+    const auto drawnBy = [&](const bw::Node* node) {
+        return std::find_if(quads.begin(), quads.end(), [&](const bw::QuadCommand& q) { return q.nodeId == node->id(); });
+    };
+    const auto shadowQuad = drawnBy(shadow);
+    ASSERT_NE(shadowQuad, quads.end());
+    EXPECT_TRUE(std::any_of(quads.begin(), shadowQuad, [](const bw::QuadCommand& q) { return q.globalZ < -1; }))
+        << "the map is drawn first";
+    EXPECT_TRUE(std::all_of(quads.begin(), shadowQuad, [](const bw::QuadCommand& q) { return q.globalZ < 0; }));
+    EXPECT_GT(drawnBy(shell->getChildByName("skin")), shadowQuad);
+    for (const auto& unit : board().units()) {
+        for (bw::Node* part : unit->getChildren()) {
+            if (part->getName() == Bullet::kShadowChild || drawnBy(part) == quads.end()) continue;
+            EXPECT_GT(drawnBy(part), shadowQuad) << unit->getName() << "/" << part->getName();
+        }
+    }
+
+    // A picture of it for the eye, kept in the build tree.
+    bw::RasterRenderer picture(bw::Director::instance().getDesignResolutionSize(), 1366, 768);
+    bw::Director::instance().drawScene(picture);
+    picture.savePng(bw::testing::ScreenDriver::pictureFolder() + "/battle_shell_shadows.png");
 }
 
 }  // namespace
