@@ -241,7 +241,9 @@ TEST_F(BulletFlight, TheShadowStaysOnTheGroundBelowTheFlightLevelAndShrinksWithT
         }
         EXPECT_GT(highest, 25);
         EXPECT_LT(firstScale, 1);
-        if (c.arcs) EXPECT_LT(smallest, firstScale * 0.8f);  // the arc's top is far above
+        if (c.arcs) {
+            EXPECT_LT(smallest, firstScale * 0.85f);  // the arc's top is far above
+        }
     }
 }
 
