@@ -2,7 +2,9 @@
 // simulator's autopilot (or the --demo script) plays the first level (or --level N, in
 // --mode) headless, prints how the battle went and draws its timeline picture.
 //   bulwarkia [--package DIR] [--headless] [--map] [--level N [--mode hard] [--demo SCRIPT]] [--seconds N] [--screenshot FILE.bmp]
-// --map opens the campaign map instead of the title screen.
+//             [--window WxH]
+// --map opens the campaign map instead of the title screen. --window opens the window at
+// that size (1366x768 by default); more than 1.5 times that takes the 2x pictures.
 // --demo plays a simulator script's orders in the window (with --level): from the
 // simulator's seed and at its frame time, the battle the simulator plays with that script.
 // --ui-autopilot plays the battle of --level N (0 by default) through taps on the battle
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     std::string demo;
     bool pilot = false, fast = false, stats = false;
+    int windowWidth = 0, windowHeight = 0;
     GameMode mode = GameMode::normal;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -127,6 +130,16 @@ int main(int argc, char** argv) {
         else if (a == "--ui-autopilot") pilot = true;
         else if (a == "--fast") fast = true;
         else if (a == "--stats") stats = true;
+        else if (a == "--window" && i + 1 < argc) {
+            const std::string size = argv[++i];
+            char rest = 0;
+            if (std::sscanf(size.c_str(), "%dx%d%c", &windowWidth, &windowHeight, &rest) != 2 || windowWidth < 320 ||
+                windowHeight < 240 || windowWidth > 8192 || windowHeight > 8192) {
+                std::fprintf(stderr, "bulwarkia: window size [%s] is not WxH between 320x240 and 8192x8192\n",
+                             size.c_str());
+                return 2;
+            }
+        }
         else if (a == "--mode" && i + 1 < argc) {
             const std::string m = argv[++i];
             if (m != "hard" && m != "normal") {
@@ -137,7 +150,7 @@ int main(int argc, char** argv) {
         }
         else {
             std::fprintf(stderr,
-                         "usage: bulwarkia [--package DIR] [--headless] [--map] [--level N] [--mode hard] [--seconds N] [--screenshot FILE.bmp] [--demo SCRIPT] [--ui-autopilot [--fast]] [--stats]\n");
+                         "usage: bulwarkia [--package DIR] [--headless] [--map] [--level N] [--mode hard] [--seconds N] [--screenshot FILE.bmp] [--demo SCRIPT] [--ui-autopilot [--fast]] [--stats] [--window WxH]\n");
             return 2;
         }
     }
@@ -152,6 +165,10 @@ int main(int argc, char** argv) {
         options.maxSeconds = seconds;
         // A demo steps at the simulator's frame time, so the window shows its battle.
         if (level >= 0 && !demo.empty()) options.fixedStep = static_cast<float>(ScreenDemo::kFrameTime);
+        if (windowWidth > 0) {
+            options.width = windowWidth;
+            options.height = windowHeight;
+        }
         if (window.open(options)) {
             std::error_code ec;
             if (!std::filesystem::is_directory(std::filesystem::path(package) / "ini", ec)) {
@@ -183,7 +200,7 @@ int main(int argc, char** argv) {
     }
 #else
     // A build without the window plays headless whatever the window options say.
-    (void)headless, (void)seconds, (void)map;
+    (void)headless, (void)seconds, (void)map, (void)windowWidth, (void)windowHeight;
 #endif
     return runHeadless(package, level >= 0 ? level : 0, mode, demo);
 }
