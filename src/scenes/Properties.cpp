@@ -306,6 +306,7 @@ bool setPropertyOf(bw::Node* node, NodeExt* ext, int id, const std::string& raw)
                 p.setType(value == "bar" ? bw::ProgressTimer::Type::BAR : bw::ProgressTimer::Type::RADIAL);
             });
             break;
+        case kFlipX: ifKind<bw::Sprite>(node, [&](bw::Sprite& s) { s.setFlippedX(strToBool(value)); }); break;
         case kResource:
             ifKind<bw::ParticleSystem>(node, [&](bw::ParticleSystem& p) {
                 if (!p.initWithFile(value)) reportProblem("missing particle file [" + value + "]");

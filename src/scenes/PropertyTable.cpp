@@ -19,7 +19,7 @@ std::unordered_map<std::string, int>& table() {
             "font", "fontttf", "fontsize", "textwidth", "textalign", "callback", "scale_effect", "sound", "path",
             "template", "cols", "alignstartpos", "gridsize", "scissorrect", "scissorenabled", "scrollenabled",
             "allowscrollbyx", "allowscrollbyy", "delayonactivate", "folder", "duration", "hotlocalisation",
-            "midpoint", "percent", "barrate", "progresstype", "resource",
+            "midpoint", "percent", "barrate", "progresstype", "resource", "flipx",
         };
         int id = kType;
         for (const char* name : list) t[name] = id++;

@@ -31,6 +31,8 @@ enum PropertyId {
     kGridSize, kScissorRect, kScissorEnabled, kScrollEnabled, kAllowScrollByX, kAllowScrollByY,
     kDelayOnActivate, kFolder, kDuration, kHotLocalisation, kMidpoint, kPercent, kBarRate, kProgressType,
     kResource,
+    // Added after the fixed ids: a sprite drawn mirrored left to right (a unit facing left).
+    kFlipX,
 };
 
 // --- documents ---------------------------------------------------------------------------

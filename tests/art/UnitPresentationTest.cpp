@@ -1,7 +1,8 @@
-// What the shipped unit descriptions animate: every action an event list starts or stops
-// acts on a named child of the unit (its skin, a coin, a muzzle), never on the unit node
-// whose position, scale and rotation the board reads. A list that moved the unit itself
-// would change the battle, and the pinned trace hashes with it.
+// What the shipped unit descriptions animate: every action an event list starts or stops,
+// and every property it sets, acts on a named child of the unit (its skin, a coin, a
+// muzzle), never on the unit node whose position, scale and rotation the board reads. A
+// list that moved the unit itself would change the battle, and the pinned trace hashes
+// with it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,12 +38,14 @@ TEST(ShippedUnitPresentation, EventListsAnimateOnlyNamedChildrenOfTheUnit) {
         for (const pugi::xml_node& list : unit.child("events").children("list")) {
             for (const pugi::xml_node& step : list.children()) {
                 const std::string kind = step.name();
-                if (kind != "runaction" && kind != "stopaction") continue;
+                if (kind != "runaction" && kind != "stopaction" && kind != "setproperty") continue;
                 ++actions;
+                // Without a target a property lands on the unit itself.
                 const std::string target = step.attribute("target").value();
+                const pugi::xml_attribute what = kind == "setproperty" ? step.attribute("property") : step.attribute("action");
                 EXPECT_TRUE(children.count(target))
-                    << list.attribute("name").value() << ": " << kind << " [" << step.attribute("action").value()
-                    << "] on [" << target << "], which is not a child of the unit";
+                    << list.attribute("name").value() << ": " << kind << " [" << what.value() << "] on [" << target
+                    << "], which is not a child of the unit";
                 sawDamageFlash = sawDamageFlash || std::string(list.attribute("name").value()) == "on_damage";
             }
         }

@@ -113,6 +113,34 @@ TEST_F(PackageUnits, EveryCreepsHealthBarStandsAboveItsPicture) {
     UnitHealthBar::setMaker(previous);
 }
 
+// A walker's picture is mirrored while it walks left; going up or down keeps the last side.
+TEST_F(PackageUnits, EveryWalkerFacesTheWayItWalks) {
+    struct Leg {
+        bw::Vec2 from, to;
+        bool mirrored;
+    };
+    // Left, up, right, down, in turn.
+    const Leg legs[] = {{{400, 100}, {0, 100}, true},
+                        {{0, 100}, {0, 500}, true},
+                        {{0, 500}, {400, 500}, false},
+                        {{400, 500}, {400, 100}, false}};
+    for (const char* name : {"creep_light", "creep_armored", "creep_fast", "creep_flyer", "creep_boss", "creep_healer",
+                             "creep_splitter", "creep_burner", "creep_spawn", "hero/hero"}) {
+        SCOPED_TRACE(name);
+        IntrusivePtr<Unit> walker = Unit::create("ini/units", std::string(name) + ".xml");
+        ASSERT_TRUE(walker);
+        auto* skin = dynamic_cast<bw::Sprite*>(walker->getChildByName("skin"));
+        ASSERT_TRUE(skin);
+        for (const Leg& leg : legs) {
+            walker->setPosition(leg.from);
+            walker->getMover().setRoute({RoutePoint(leg.from.x, leg.from.y), RoutePoint(leg.to.x, leg.to.y)});
+            walker->move();
+            for (int i = 0; i < 6; ++i) walker->update(0.1f);
+            EXPECT_EQ(skin->isFlippedX(), leg.mirrored) << "walking to " << leg.to.x << "x" << leg.to.y;
+        }
+    }
+}
+
 TEST_F(PackageUnits, CreepsWalkTheirRouteAndDieWhenTheBoardKillsThem) {
     for (const char* name : kCreeps) {
         SCOPED_TRACE(name);

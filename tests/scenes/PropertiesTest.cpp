@@ -79,6 +79,12 @@ TEST_F(PropertiesTest, EachPropertySetsItsStateOnTheKindsItAppliesTo) {
              auto& s = dynamic_cast<bw::Sprite&>(n);
              EXPECT_EQ(blendFuncToStr(s.getBlendFunc()), "additive");
          }},
+        // Mirrored, whatever its scale does.
+        {"sprite", R"(image="images/plain.png" flipx="yes" scale="2x2")",
+         [](bw::Node& n) {
+             EXPECT_TRUE(dynamic_cast<bw::Sprite&>(n).isFlippedX());
+             near(n.getScaleX(), 2);
+         }},
         // Kind gating: a plain node has no picture, a sprite no menu pictures.
         {"node", R"(image="images/plain.png" imageN="images/plain.png" blending="additive")",
          [](bw::Node& n) { EXPECT_EQ(n.getChildrenCount(), 0u); }},
@@ -180,6 +186,7 @@ TEST_F(PropertiesTest, PropertyTableByNameAndById) {
     EXPECT_EQ(xmlLoader::strToPropertyType("type"), 25);
     EXPECT_EQ(xmlLoader::strToPropertyType("image"), 43);
     EXPECT_EQ(xmlLoader::strToPropertyType("resource"), 81);
+    EXPECT_EQ(xmlLoader::strToPropertyType("flipx"), 82);  // after the fixed ones
     EXPECT_EQ(xmlLoader::strToPropertyType("Image"), 0);
     EXPECT_EQ(xmlLoader::toStringProperty(63), "path");
     EXPECT_EQ(xmlLoader::toStringProperty(999), "property noot found");
