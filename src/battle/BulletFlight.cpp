@@ -1,6 +1,5 @@
 // A projectile's flight: aiming, the straight and the parabolic path, facing, the shadow.
 #include <algorithm>
-#include <cmath>
 
 #include "battle/Bullet.h"
 #include "core/GeometryUtils.h"

@@ -20,6 +20,29 @@ TEST_F(ImageManagerTest, FrameIsFoundByAtlasNameAndFrameName) {
     EXPECT_EQ(sprite->getSpriteFrame(), button.get());
 }
 
+TEST_F(ImageManagerTest, AtPictureScaleTwoAnAtlasComesFromItsTwinWithTheSameDesignSizes) {
+    // "2x/ui.plist" packs the same frames at twice the pixels; "2x/other.plist" has no picture.
+    bw::TextureCache::instance().setPictureScale(2);
+    ImageManager images;
+    images.load_plist("ui.plist", "images");
+    IntrusivePtr<bw::SpriteFrame> button = images.spriteFrame("images::button.png");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->getRect().size.width, 64);
+    EXPECT_EQ(button->getDesignSize(), bw::Size(32, 32));
+    EXPECT_EQ(images.spriteFrame("images::icon.png")->getDesignSize(), bw::Size(16, 16));
+    EXPECT_TRUE(images.textureForPLIST("ui.plist"));
+
+    bw::LogCapture log;
+    images.load_plist("other.plist", "other");
+    IntrusivePtr<bw::SpriteFrame> star = images.spriteFrame("other::star.png");
+    ASSERT_TRUE(star) << "the 1x atlas stands in";
+    EXPECT_EQ(star->getContentScale(), 1.0f);
+    EXPECT_EQ(star->getRect().size.width, 16);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("[2x/other.plist]"));
+    EXPECT_TRUE(log.contains("the 1x atlas is used"));
+}
+
 TEST_F(ImageManagerTest, BareFrameNameIsNotAFrameAndIsTriedAsAFile) {
     ImageManager images;
     images.load_plist("ui.plist", "images");

@@ -16,6 +16,7 @@ protected:
         bw::TextureCache::instance().removeAllTextures();
     }
     void TearDown() override {
+        bw::TextureCache::instance().setPictureScale(1);
         bw::TextureCache::instance().removeAllTextures();
         bw::FileUtils::instance().setSearchPaths(previousPaths);
     }
