@@ -114,30 +114,45 @@ TEST_F(PackageUnits, EveryCreepsHealthBarStandsAboveItsPicture) {
 }
 
 // A walker's picture is mirrored while it walks left; going up or down keeps the last side.
+// A creep walking up (away) shows its back, and its front again when it turns or dies.
 TEST_F(PackageUnits, EveryWalkerFacesTheWayItWalks) {
     struct Leg {
         bw::Vec2 from, to;
-        bool mirrored;
+        bool mirrored, back;
     };
-    // Left, up, right, down, in turn.
-    const Leg legs[] = {{{400, 100}, {0, 100}, true},
-                        {{0, 100}, {0, 500}, true},
-                        {{0, 500}, {400, 500}, false},
-                        {{400, 500}, {400, 100}, false}};
+    const Leg legs[] = {{{400, 100}, {0, 100}, true, false},     // left
+                        {{0, 100}, {0, 500}, true, true},        // up
+                        {{0, 500}, {400, 500}, false, false},    // right
+                        {{400, 500}, {400, 100}, false, false},  // down
+                        {{400, 100}, {400, 500}, false, true}};  // up again
     for (const char* name : {"creep_light", "creep_armored", "creep_fast", "creep_flyer", "creep_boss", "creep_healer",
                              "creep_splitter", "creep_burner", "creep_spawn", "hero/hero"}) {
         SCOPED_TRACE(name);
+        const bool creep = std::string(name) != "hero/hero";
         IntrusivePtr<Unit> walker = Unit::create("ini/units", std::string(name) + ".xml");
         ASSERT_TRUE(walker);
         auto* skin = dynamic_cast<bw::Sprite*>(walker->getChildByName("skin"));
+        auto* back = dynamic_cast<bw::Sprite*>(walker->getChildByName("back"));
         ASSERT_TRUE(skin);
+        ASSERT_TRUE(back || !creep) << "a creep has a back view";
         for (const Leg& leg : legs) {
+            SCOPED_TRACE(std::to_string(leg.to.x) + "x" + std::to_string(leg.to.y));
             walker->setPosition(leg.from);
             walker->getMover().setRoute({RoutePoint(leg.from.x, leg.from.y), RoutePoint(leg.to.x, leg.to.y)});
             walker->move();
             for (int i = 0; i < 6; ++i) walker->update(0.1f);
-            EXPECT_EQ(skin->isFlippedX(), leg.mirrored) << "walking to " << leg.to.x << "x" << leg.to.y;
+            EXPECT_EQ(skin->isFlippedX(), leg.mirrored);
+            if (!back) continue;
+            EXPECT_EQ(back->isFlippedX(), leg.mirrored);
+            EXPECT_EQ(back->isVisible(), leg.back);
+            EXPECT_EQ(skin->isVisible(), !leg.back);
         }
+        if (!creep) continue;
+        walker->setCurrentHealth(0);
+        walker->stop();
+        walker->die();
+        EXPECT_TRUE(skin->isVisible()) << "it falls facing the player";
+        EXPECT_FALSE(back->isVisible());
     }
 }
 
