@@ -38,9 +38,8 @@ TextureCache::~TextureCache() {
 
 std::string TextureCache::scaledTwin(const std::string& path) const {
     if (_pictureScale <= 1 || path.empty() || path[0] == '/') return "";
-    std::string twin = std::to_string(_pictureScale) + "x/";
-    if (path.rfind(twin, 0) == 0) return "";  // a twin already
-    twin += path;
+    if (path.rfind(kTwinFolder, 0) == 0) return "";  // a twin already
+    const std::string twin = kTwinFolder + path;
     return FileUtils::instance().isFileExist(twin) ? twin : "";
 }
 
@@ -50,7 +49,9 @@ TextureCache::Resolved TextureCache::resolve(const std::string& path, bool twinA
         const std::string twin = scaledTwin(path);
         if (!twin.empty()) return {files.fullPathForFilename(twin), _pictureScale};
     }
-    return {files.fullPathForFilename(path), 1};
+    // A picture of the twin folder is at its scale however it is asked for (an atlas named
+    // by its 2x description, a loading screen reading it ahead).
+    return {files.fullPathForFilename(path), path.rfind(kTwinFolder, 0) == 0 ? 2 : 1};
 }
 
 void TextureCache::reportMissing(const std::string& path, const char* problem) {

@@ -3,8 +3,9 @@
 // needs nothing more); the asynchronous form does that on a background thread.
 //
 // At a picture scale of 2 a plain picture "P" is taken from its sharper twin "2x/P" when the
-// search paths have one; that texture carries content scale 2, so it draws at P's size.
-// Atlas and font pages are always taken as named: their regions count their own pixels.
+// search paths have one; that texture carries content scale 2, so it draws at P's size, as
+// does any picture asked for under "2x/". Atlas and font pages are always taken as named:
+// their regions count their own pixels.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,6 +19,9 @@
 #include "engine/Texture.h"
 
 namespace bw {
+
+// The folder of the sharper twins, below every search path.
+constexpr const char* kTwinFolder = "2x/";
 
 class TextureCache {
 public:

@@ -71,15 +71,11 @@ void ImageManager::load_plist(const std::string& plistPath, const std::string& n
     Resources& top = scopes.back();
     if (top.atlases.count(atlas)) return;
 
-    // At picture scale 2 the atlas comes from its sharper twin when there is one; the
-    // texture is marked before its frames are made, so they keep their design sizes.
-    bw::TextureCache& cache = bw::TextureCache::instance();
-    std::string description = cache.scaledTwin(plistPath);
+    // At picture scale 2 the atlas comes from its sharper twin when there is one; its
+    // texture, in the twin folder, has content scale 2, so the frames keep their design sizes.
+    std::string description = bw::TextureCache::instance().scaledTwin(plistPath);
     IntrusivePtr<bw::Texture> picture;
-    if (!description.empty()) {
-        picture = atlasTexture(description, "the 1x atlas is used");
-        if (picture) picture->setContentScale(static_cast<float>(cache.getPictureScale()));
-    }
+    if (!description.empty()) picture = atlasTexture(description, "the 1x atlas is used");
     if (!picture) {
         description = plistPath;
         picture = atlasTexture(plistPath);

@@ -60,6 +60,9 @@ TEST_F(TextureCacheTest, AtScaleTwoAPictureWithASharperTwinTakesItAndKeepsItsDes
 
     cache.setPictureScale(1);
     EXPECT_EQ(cache.addImage("sprite.png")->getPixelsWide(), 32);
+    // Asked for by its own name, the twin still knows its scale.
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.addImageAsNamed("2x/sprite.png")->getContentScale(), 2.0f);
 }
 
 TEST_F(TextureCacheTest, MissingOrBrokenPicturesGiveNullAndOneLineNamingThem) {
