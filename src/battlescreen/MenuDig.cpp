@@ -1,5 +1,6 @@
 #include "battlescreen/MenuDig.h"
 
+#include "battlescreen/TutorialManager.h"
 #include "battle/GameBoard.h"
 #include "battle/mlTowersInfo.h"
 #include "battlescreen/GameLayer.h"
@@ -81,6 +82,8 @@ void MenuDig::confirmSelect(bw::Ref*, bool can) {
     if (can) {
         layer->getGameBoard().activateTowerPlace(layer->getTowerPlaceInLocation(point));
         layer->resetSelectedPlace();
+    } else {
+        TutorialManager::shared().dispatch("level_haventgear_dig");
     }
     runEvent("onconfirm");
 }
