@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "media/AudioEngine.h"
+#include "media/AudioSwitches.h"
 
 IntrusivePtr<GamePauseLayer> GamePauseLayer::create(const std::string& path) {
     auto layer = bw::make_intrusive<GamePauseLayer>();
@@ -15,6 +16,8 @@ IntrusivePtr<GamePauseLayer> GamePauseLayer::create(const std::string& path) {
 
 bool GamePauseLayer::init(const std::string& path) {
     if (!LayerExt::init()) return false;
+    // Its switches must stick: without a start-up that wired them, they are wired here.
+    wireAudioSwitchesToUserData();
     const bw::Size design = bw::Director::instance().getDesignResolutionSize();
     setPosition(design.width / 2, design.height / 2);
     setContentSize(bw::Size());

@@ -20,6 +20,16 @@
 #include "scenes/xmlLoader.h"
 #include "storage/UserData.h"
 
+namespace {
+
+// The game's buttons keep their own callback; plain engine items take the engine's.
+void setButtonCallback(bw::Node* item, NodeCallback callback) {
+    if (auto* button = dynamic_cast<MenuItemTarget*>(item)) button->setCallback(std::move(callback));
+    else if (auto* plain = dynamic_cast<bw::MenuItem*>(item)) plain->setCallback(std::move(callback));
+}
+
+}  // namespace
+
 IntrusivePtr<VictoryMenu> VictoryMenu::create(bool won, int gold, int stars) {
     auto menu = bw::make_intrusive<VictoryMenu>();
     if (!menu->init(won, gold, stars)) return nullptr;
@@ -46,17 +56,15 @@ bool VictoryMenu::init(bool won, int gold, int stars) {
     const uint32_t id = extensionId();
     auto self = [id] { return dynamic_cast<VictoryMenu*>(NodeExt::findAlive(id)); };
     if (bw::Node* menu = getChildByName("menu")) {
-        if (auto* item = dynamic_cast<bw::MenuItem*>(menu->getChildByName("close")))
-            item->setCallback([self](bw::Ref* sender) {
-                if (VictoryMenu* m = self()) m->cb_close(sender);
-            });
-        if (auto* item = dynamic_cast<bw::MenuItem*>(menu->getChildByName("restart"))) {
-            item->setCallback([self](bw::Ref* sender) {
-                if (VictoryMenu* m = self()) m->cb_restart(sender);
-            });
-            auto* cost = dynamic_cast<bw::Label*>(item->getChildByName("cost"));
-            if (cost && GameLayer::instanceIsCreate()) cost->setString(std::to_string(restartFuelCost()));
-        }
+        setButtonCallback(menu->getChildByName("close"), [self](bw::Ref* sender) {
+            if (VictoryMenu* m = self()) m->cb_close(sender);
+        });
+        bw::Node* restartItem = menu->getChildByName("restart");
+        setButtonCallback(restartItem, [self](bw::Ref* sender) {
+            if (VictoryMenu* m = self()) m->cb_restart(sender);
+        });
+        auto* cost = restartItem ? dynamic_cast<bw::Label*>(restartItem->getChildByName("cost")) : nullptr;
+        if (cost && GameLayer::instanceIsCreate()) cost->setString(std::to_string(restartFuelCost()));
     }
     if (bw::Node* star = getChildByName("star" + std::to_string(stars))) star->setVisible(true);
     if (auto* score = getNodeByPath<bw::Label>(this, "score/value")) {
