@@ -522,7 +522,9 @@ void GameLayer::updateFlight(float dt) {
 // ---- units ----------------------------------------------------------------------------------------
 
 void GameLayer::onCreateUnit(Unit* unit) {
-    if (unit && unit->getType() == UnitType::tower) TutorialManager::shared().dispatch("level_buildtower");
+    // Items dropped from the item box are towers to the board, but nothing the player built.
+    if (unit && unit->getType() == UnitType::tower && unit->getName().rfind("bonusitem_", 0) != 0)
+        TutorialManager::shared().dispatch("level_buildtower");
     if (!unit || unit->getType() != UnitType::hero || !heroIcon) return;
     heroIcon->setHero(unit);
     heroIcon->setVisible(true);
