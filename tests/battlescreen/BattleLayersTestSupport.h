@@ -13,9 +13,6 @@ class BattleLayersTest : public BattleScreenTest {
 protected:
     void SetUp() override {
         BattleScreenTest::SetUp();
-        // Lessons are switched on where a test is about them.
-        UserData::shared().write("usetutorial", false);
-        TutorialManager::recreate();
         InventoryGear::shared().clear();
     }
     void TearDown() override {
