@@ -114,6 +114,15 @@ TEST_F(BattleLayers, TheResultShowsStarsAndGoldHandsOutGearsAndCoversTheBattle) 
     EXPECT_TRUE(result->getAward().empty());
     EXPECT_EQ(UserData::shared().get<int>("QuestTaskGearFindradius1", 0), 1) << "only shown gears count";
 
+    // An award's info button shows what the gear does.
+    EXPECT_FALSE(node("victory/gearinfo/info3")->isVisible()) << "two stars show two gears";
+    tapPath("victory/gearinfo/info1");
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->getName(), "levelaward_rate");
+    input().injectBackKey();
+    frames(2);
+    ASSERT_EQ(top(), result);
+
     // Nothing below the result reacts: the wave icon's tap starts no wave.
     ASSERT_TRUE(icon->getParent());
     tap(icon->getIconItem());
