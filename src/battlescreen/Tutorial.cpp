@@ -69,7 +69,8 @@ void Tutorial::setCloseByTap(bool on) {
     if (tapListener) return;
     tapListener = bw::EventListenerTouchOneByOne::create();
     tapListener->setSwallowTouches(true);
-    tapListener->onTouchBegan = [this](bw::Touch* t, bw::Event* e) { return touchBegan(t, e); };
+    // Only a page on the screen blocks: one that left it must not swallow every touch.
+    tapListener->onTouchBegan = [this](bw::Touch* t, bw::Event* e) { return isRunning() && touchBegan(t, e); };
     tapListener->onTouchEnded = [this](bw::Touch* t, bw::Event* e) { touchEnded(t, e); };
     // Above every screen listener: the page blocks what lies below it.
     input.addEventListenerWithFixedPriority(tapListener.get(), -1000);
