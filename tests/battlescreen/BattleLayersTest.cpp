@@ -178,4 +178,61 @@ TEST_F(BattleLayers, AFullInventoryAsksOnceToGrowAndADeclineGivesWhatFits) {
     EXPECT_EQ(result->getAward().size(), 3u);
 }
 
+TEST_F(BattleLayers, TheAwardFollowsTheResultCountAndTheStars) {
+    using Award = VictoryMenu::Award;
+    struct Case {
+        int earlier;  // result layers built before
+        int stars;
+        Award given;  // every gear the layer hands out
+        size_t shown;
+    };
+    const Case cases[] = {
+        {0, 0, {{"rate", 3}, {"radius", 1}, {"radius", 1}}, 0},
+        {0, 3, {{"rate", 3}, {"radius", 1}, {"radius", 1}}, 3},
+        {1, 2, {{"power", 3}, {"rate", 3}}, 2},
+        {1, 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("after " + std::to_string(c.earlier) + " results, " + std::to_string(c.stars) + " stars");
+        UserData::shared().write(VictoryMenu::kAwardCounterKey, c.earlier);
+        IntrusivePtr<VictoryMenu> result = VictoryMenu::create(true, 10, c.stars);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->getShownAward(), c.given);
+        EXPECT_EQ(UserData::shared().get<int>(VictoryMenu::kAwardCounterKey, 0), c.earlier + 1);
+        int counted = 0;
+        for (const char* kind : {"rate", "radius", "power"}) counted += UserData::shared().get<int>(std::string("QuestTaskGearFind") + kind, 0);
+        EXPECT_EQ(counted, static_cast<int>(c.shown)) << "only the gears shown count for quests";
+        std::list<GearItemPtr> items;
+        InventoryGear::shared().fetch(items);
+        EXPECT_EQ(items.size(), c.given.size());
+        UserData::shared().clear();
+        InventoryGear::shared().clear();
+    }
+    // From the third result on, one drawn gear per star.
+    for (int stars = 0; stars <= 3; ++stars) {
+        UserData::shared().write(VictoryMenu::kAwardCounterKey, 2);
+        EXPECT_EQ(VictoryMenu::create(true, 0, stars)->getShownAward().size(), static_cast<size_t>(stars));
+        InventoryGear::shared().clear();
+    }
+}
+
+TEST_F(BattleLayers, AGearThatStacksNeedsNoFreePlace) {
+    // Full: the first award's three gears stay on the layer.
+    InventoryGear& inventory = InventoryGear::shared();
+    ASSERT_TRUE(inventory.add("critvalue", 1));
+    inventory.capacityAdd(1 - inventory.capacity());
+    UserData::shared().write(VictoryMenu::kAwardCounterKey, 0);
+    IntrusivePtr<VictoryMenu> result = VictoryMenu::create(true, 0, 0);
+    ASSERT_EQ(result->getAward().size(), 3u);
+    EXPECT_FALSE(result->isSpaceExist());
+    // An idle rate gear of level 3 to stack onto, and room for two: the two others fit.
+    ASSERT_TRUE(inventory.add("rate", 3));
+    inventory.capacityAdd(inventory.reservedSpace() + 1 - inventory.capacity());
+    EXPECT_FALSE(result->isSpaceExist()) << "room for one";
+    inventory.capacityAdd(1);
+    EXPECT_TRUE(result->isSpaceExist());
+    EXPECT_TRUE(result->gearPrepare());
+    EXPECT_TRUE(result->getAward().empty()) << "all three went in";
+}
+
 }  // namespace
