@@ -1,10 +1,10 @@
 #include "battlescreen/MenuDig.h"
 
-#include "battlescreen/TutorialManager.h"
 #include "battle/GameBoard.h"
 #include "battle/mlTowersInfo.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/TowerPlace.h"
+#include "battlescreen/TutorialManager.h"
 
 bool MenuDig::init(GameLayer& owner) {
     if (!loadDescription(owner, kDescription)) return false;
