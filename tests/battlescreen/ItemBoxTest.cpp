@@ -2,6 +2,7 @@
 // refused drops, recharging, stock, purchases, upgrades and the shop's gift.
 #include "BattleLayersTestSupport.h"
 #include "battle/RouteGeometry.h"
+#include "battle/UnitType.h"
 #include "battlescreen/BoxMenu.h"
 #include "battlescreen/ItemShop.h"
 #include "battlescreen/WaveIcon.h"
@@ -176,6 +177,30 @@ TEST_F(ItemBox, TheShopGivesOnceSellsPacksAndRaisesLevelsOneByOne) {
     EXPECT_NE(top(), shop);
     layer().itemShop();
     EXPECT_EQ(stock(kMine), 10);
+}
+
+TEST_F(ItemBox, EveryItemHurtsTheCreepItLandsOn) {
+    for (const char* item : {"bonusitem_dynamit", "bonusitem_landmine", "bonusitem_icebomb", "bonusitem_firerain"}) {
+        SCOPED_TRACE(item);
+        start(1);
+        tap(layer().getWaveIcons().front()->getIconItem());
+        Unit* creep = nullptr;
+        for (int i = 0; i < 600 && !creep; ++i) {
+            frames(1);
+            for (bw::Node* child : layer().getObjectsNode()->getChildren()) {
+                auto* unit = dynamic_cast<Unit*>(child);
+                if (unit && unit->getType() == UnitType::creep && unit->getPositionX() > 100) creep = unit;
+            }
+        }
+        ASSERT_TRUE(creep);
+        IntrusivePtr<Unit> target(creep);
+        const float health = target->getCurrentHealth();
+        ASSERT_TRUE(board().createBonusItem(target->getPosition(), item));
+        frames(30);
+        EXPECT_LT(target->getCurrentHealth(), health);
+        scene = nullptr;
+        bw::Director::instance().reset();
+    }
 }
 
 TEST(ItemShopMacros, LevelMacrosCountThreeLevelsEach) {
