@@ -59,8 +59,15 @@ void Tutorial::touchEnded(bw::Touch*, bw::Event*) {
     TutorialManager::shared().close(this);
 }
 
+void Tutorial::onKeyReleased(bw::KeyCode key, bw::Event*) {
+    if (key != bw::KeyCode::Back || !tapListener) return;
+    IntrusivePtr<Tutorial> keep(this);
+    TutorialManager::shared().close(this);
+}
+
 void Tutorial::setCloseByTap(bool on) {
     auto& input = bw::Director::instance().getEventDispatcher();
+    setKeyboardEnabled(on);
     if (!on) {
         if (tapListener) input.removeEventListener(tapListener.get());
         tapListener = nullptr;

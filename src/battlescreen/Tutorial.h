@@ -46,6 +46,8 @@ public:
     bool touchBegan(bw::Touch* touch, bw::Event* event);
     void touchEnded(bw::Touch* touch, bw::Event* event);
 
+    // A page that closes by a tap closes by the back key too.
+    void onKeyReleased(bw::KeyCode key, bw::Event* event) override;
     bool setProperty(int id, const std::string& value) override;
     using NodeExt::setProperty;
     NodeCallback get_callback_by_description(const std::string& name) override;

@@ -160,8 +160,10 @@ TEST_F(Tutorials, TheFirstLevelTeachesInOrderOnceAndAgainAfterAReset) {
         tap(layer().getMenuCreateTower()->item("arrow"));
         tap(layer().getMenuCreateTower()->getConfirmItem());
         EXPECT_EQ(current(), "tut_wave") << "building a tower leads to the wave lesson";
-        tapScreen({683, 384});
-        EXPECT_EQ(current(), "");
+        input().injectBackKey();
+        frames(1);
+        EXPECT_EQ(current(), "") << "the back key closes a page as a tap does";
+        EXPECT_EQ(scene->getTopLayer(), &layer()) << "and does not pause the battle as well";
     }
 }
 
