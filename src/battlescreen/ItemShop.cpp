@@ -55,7 +55,9 @@ bool ItemShop::init(const std::string& path) {
     load(path);
     fetchShop();
     fetchUpgrade();
-    // The wallet panel comes with the map screen's panels: "scorelayer" names it.
+    const std::string wallet = getParamCollection().get("scorelayer");
+    if (!wallet.empty() && makeWalletPanel)
+        if (IntrusivePtr<bw::Node> panel = makeWalletPanel(wallet)) addChild(panel.get());
     return true;
 }
 
@@ -122,6 +124,7 @@ NodeCallback ItemShop::get_callback_by_description(const std::string& name) {
 }
 
 void ItemShop::fetchShop() {
+    setLabel(this, "gold", "@" + std::to_string(ScoreCounter::shared().getMoney(ScoreCounter::kGold)));
     for (const auto& [name, item] : boxItems) {
         if (item.consumable) setLabel(this, "menu/" + name + "_count", std::to_string(UserData::shared().bonusitem_count(name)));
         setPrice(this, "menu/" + name + "_buy", getCost(name, 1));
@@ -206,6 +209,7 @@ bool ItemShop::cb_upgradeAnswer(int answer, int) {
         wallet.subMoney(ScoreCounter::kGold, price, true);
         data.save();
         fetchUpgrade();
+        fetchShop();
     }
     initializeMacroses();
     return true;

@@ -6,9 +6,11 @@
 // item N labels "menu/N_count" and price labels "cost" in "menu/N_buy", "menu/N_buy5",
 // "menu/N_buy10" (under the item's "normal" picture or directly in the item); a menu
 // "N/menu" of level items "1", "2", … with a label "cost" and parameters "disablecolor",
-// "disableopacity"; event "show_select"; property "activeitem". Callbacks "buy:N",
+// "disableopacity"; a label "gold" with the player's gold; event "show_select";
+// property "activeitem"; parameter "scorelayer" (the wallet panel). Callbacks "buy:N",
 // "buy5:N", "buy10:N", "upgrade:L", "info:N".
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -30,6 +32,10 @@ public:
     struct Item {
         bool consumable = false;
     };
+
+    // Builds the wallet panel named by the parameter "scorelayer"; the map screen's panels
+    // fill it in. Unset, the shop shows the gold in its own label "gold" only.
+    static inline std::function<IntrusivePtr<bw::Node>(const std::string& path)> makeWalletPanel;
 
     static IntrusivePtr<ItemShop> create(const std::string& path = kDescription);
     bool init(const std::string& path);

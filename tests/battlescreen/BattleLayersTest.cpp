@@ -47,6 +47,12 @@ TEST_F(BattleLayers, PauseStopsTheBattleSwitchesAudioAndTheBackKeyResumes) {
     tapPath("pause/menu/resume");
     frames(2);
     EXPECT_TRUE(layer().isRunning());
+
+    int left = 0;
+    scene->setExitHook([&] { ++left; });
+    tapPath("gamelayer/interface/menu/pause");
+    tapPath("pause/menu/quit");
+    EXPECT_EQ(left, 1) << "leaving goes the way out of the battle";
 }
 
 TEST_F(BattleLayers, ARestartTakesFuelOnceAndIsRefusedWhenShort) {

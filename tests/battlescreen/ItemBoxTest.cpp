@@ -141,9 +141,11 @@ TEST_F(ItemBox, TheShopGivesOnceSellsPacksAndRaisesLevelsOneByOne) {
     EXPECT_EQ(dynamic_cast<bw::Label*>(node("itemshop/menu/bonusitem_dynamit_buy10/cost"))->getString(),
               "@" + std::to_string(ten));
 
+    EXPECT_EQ(dynamic_cast<bw::Label*>(node("itemshop/gold"))->getString(), "@1000");
     tapPath("itemshop/menu/bonusitem_dynamit_buy10");
     EXPECT_EQ(stock(kBomb), 20);
     EXPECT_EQ(wallet.getMoney(ScoreCounter::kGold), 1000 - ten);
+    EXPECT_EQ(dynamic_cast<bw::Label*>(node("itemshop/gold"))->getString(), "@" + std::to_string(1000 - ten));
     wallet.setMoney(ScoreCounter::kGold, ten - 1, true);
     tapPath("itemshop/menu/bonusitem_dynamit_buy10");
     EXPECT_EQ(stock(kBomb), 20) << "short of gold: nothing bought";
