@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/ScoreCounter.h"
+#include "battle/XmlAttributes.h"
 #include "battle/WaveGenerator.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/TutorialManager.h"
@@ -10,6 +11,7 @@
 #include "core/NodePath.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Log.h"
 #include "progression/InventoryGear.h"
 #include "scenes/NodeKinds.h"
 #include "scenes/xmlLoader.h"
@@ -83,6 +85,17 @@ void Tutorial::setCloseByTap(bool on) {
     input.addEventListenerWithFixedPriority(tapListener.get(), -1000);
 }
 
+namespace {
+
+// A page's number, or 0 with a log line naming it.
+int pageNumber(const Tutorial& page, const char* property, const std::string& value) {
+    if (isIntegerText(value.c_str())) return strToInt(value);
+    bw::logf("tutorial page [%s]: malformed number [%s] in [%s], 0 used", page.getName().c_str(), value.c_str(), property);
+    return 0;
+}
+
+}  // namespace
+
 bool Tutorial::setProperty(int id, const std::string& value) {
     bw::Scene* running = bw::Director::instance().getRunningScene();
     GameLayer* battle = GameLayer::getInstance();
@@ -125,12 +138,12 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             if (battle) battle->unExcludeTower(value);
             return true;
         case kAddGold:
-            ScoreCounter::shared().addMoney(ScoreCounter::kBonusGold, strToInt(value), true);
+            ScoreCounter::shared().addMoney(ScoreCounter::kBonusGold, pageNumber(*this, "addgold", value), true);
             return true;
         case kMinSilver: {
             ScoreCounter& score = ScoreCounter::shared();
             const int gold = score.getMoney(ScoreCounter::kBattleGold);
-            score.setMoney(ScoreCounter::kBattleGold, std::max(gold, strToInt(value)), false);
+            score.setMoney(ScoreCounter::kBattleGold, std::max(gold, pageNumber(*this, "minsilver", value)), false);
             return true;
         }
         case kWavesPause:
@@ -141,7 +154,7 @@ bool Tutorial::setProperty(int id, const std::string& value) {
             ParamCollection gears(value);
             InventoryGear& inventory = InventoryGear::shared();
             for (const auto& [kind, countText] : gears) {
-                const int count = strToInt(countText);
+                const int count = pageNumber(*this, "addgears", countText);
                 if (!inventory.isFreeSpace() && !inventory.isExistEqual(kind, 1)) inventory.capacityAdd(count);
                 for (int i = 0; i < count; ++i) inventory.add(kind, 1);
             }

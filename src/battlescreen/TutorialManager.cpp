@@ -1,5 +1,6 @@
 #include "battlescreen/TutorialManager.h"
 
+#include "battle/XmlAttributes.h"
 #include "core/Convert.h"
 #include "core/Macros.h"
 #include "engine/Director.h"
@@ -61,7 +62,8 @@ void TutorialManager::loadList(const pugi::xml_node& element) {
         TutorialInfo info;
         info.filename = page.attribute("filename").as_string("");
         info.after = page.attribute("after").as_string("");
-        info.count = 2 * page.attribute("count").as_int(1);
+        const std::string context = std::string(kPath) + " " + page.name();
+        info.count = 2 * attrInt(page, "count", 1, context.c_str());
         info.forced = strToBool(page.attribute("forced").as_string("no"));
         tutorials[page.name()] = info;
     }

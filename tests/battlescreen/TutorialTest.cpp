@@ -134,6 +134,13 @@ TEST_F(Tutorials, PagePropertiesChangeTheBattleForTheLesson) {
     }
     EXPECT_TRUE(layer().isTowerExcluded("arrow"));
     EXPECT_FALSE(layer().getEnabled());
+
+    // A malformed number changes nothing and is named in the log.
+    write("ini/tutorial/a.xml", R"(<page minsilver="lots"/>)");
+    score.setMoney(ScoreCounter::kBattleGold, 40, false);
+    ASSERT_TRUE(TutorialManager::shared().dispatch("go"));
+    EXPECT_EQ(score.getMoney(ScoreCounter::kBattleGold), 40);
+    EXPECT_TRUE(log.contains("[lots]"));
 }
 
 TEST_F(Tutorials, TheFirstLevelTeachesInOrderOnceAndAgainAfterAReset) {
