@@ -139,6 +139,8 @@ bool TutorialManager::dispatch(const std::string& event, const ParamCollection&)
     return result;
 }
 
+void TutorialManager::setUseTutorial(bool on) { UserData::shared().write(kUseKey, on); }
+
 void TutorialManager::recreate() {
     TutorialManager& manager = shared();
     manager.tutorials.clear();

@@ -43,6 +43,9 @@ public:
     bool dispatch(const std::string& event, const ParamCollection& params = ParamCollection());
     // Forgets the pages and reads the file again (restart of a level, progress reset).
     static void recreate();
+    // The setting "usetutorial": players on autopilot switch the lessons off, which would
+    // otherwise stop the battle until somebody taps.
+    static void setUseTutorial(bool on);
 
     Tutorial* getCurrent() const { return current.get(); }
     const std::map<std::string, TutorialInfo>& getTutorials() const { return tutorials; }
