@@ -8,6 +8,7 @@
 #include "battlescreen/WaveIcon.h"
 #include "core/Macros.h"
 #include "engine/Label.h"
+#include "engine/Random.h"
 #include "scenes/DialogConfirm.h"
 #include "storage/DataBase.h"
 
@@ -184,6 +185,7 @@ TEST_F(ItemBox, TheShopGivesOnceSellsPacksAndRaisesLevelsOneByOne) {
 TEST_F(ItemBox, EveryItemHurtsTheCreepItLandsOn) {
     for (const char* item : {"bonusitem_dynamit", "bonusitem_landmine", "bonusitem_icebomb", "bonusitem_firerain"}) {
         SCOPED_TRACE(item);
+        bw::gameRandom().seed48(7);
         start(1);
         tap(layer().getWaveIcons().front()->getIconItem());
         Unit* creep = nullptr;
