@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Statistic.h"
 #include "battle/ScoreCounter.h"
 #include "core/Convert.h"
 #include "core/Macros.h"
@@ -167,6 +168,10 @@ void ItemShop::cb_buy(bw::Ref*, const std::string& name, int count) {
     wallet.subMoney(ScoreCounter::kGold, price, true);
     data.save();
     fetchShop();
+    ParamCollection event;
+    event["event"] = "shop_item_buy";
+    event["item"] = name;
+    mlStatistic::shared().send(event);
 }
 
 void ItemShop::cb_upgrade(bw::Ref*, int level) {
@@ -210,6 +215,11 @@ bool ItemShop::cb_upgradeAnswer(int answer, int) {
         data.save();
         fetchUpgrade();
         fetchShop();
+        ParamCollection event;
+        event["event"] = "shop_item_upgrade";
+        event["item"] = activeItem;
+        event["level"] = std::to_string(next);
+        mlStatistic::shared().send(event);
     }
     initializeMacroses();
     return true;

@@ -1,6 +1,7 @@
 // The item box and the item shop as a player uses them: picking, dropping on the road,
 // refused drops, recharging, stock, purchases, upgrades and the shop's gift.
 #include "BattleLayersTestSupport.h"
+#include "app/ServicePlugin.h"
 #include "battle/RouteGeometry.h"
 #include "battle/UnitType.h"
 #include "battlescreen/BoxMenu.h"
@@ -127,7 +128,19 @@ TEST_F(ItemBox, WithAutocloseATapOnTheMapFoldsTheBoxAway) {
     EXPECT_EQ(stock(kBomb), 1);
 }
 
+// Keeps the analytics events the game sends.
+class KeptEvents : public ServiceSink {
+public:
+    explicit KeptEvents(std::vector<ParamCollection>& into) : events(into) {}
+    void analytics(const ParamCollection& event) override { events.push_back(event); }
+
+private:
+    std::vector<ParamCollection>& events;
+};
+
 TEST_F(ItemBox, TheShopGivesOnceSellsPacksAndRaisesLevelsOneByOne) {
+    std::vector<ParamCollection> sent;
+    std::unique_ptr<ServiceSink> previous = ServicePlugin::shared().setSink(std::make_unique<KeptEvents>(sent));
     start(1);
     ScoreCounter& wallet = ScoreCounter::shared();
     wallet.setMoney(ScoreCounter::kGold, 1000, true);
@@ -180,6 +193,14 @@ TEST_F(ItemBox, TheShopGivesOnceSellsPacksAndRaisesLevelsOneByOne) {
     EXPECT_NE(top(), shop);
     layer().itemShop();
     EXPECT_EQ(stock(kMine), 10);
+
+    std::vector<std::string> purchases;
+    for (const ParamCollection& event : sent)
+        if (event.get("event").rfind("shop_", 0) == 0)
+            purchases.push_back(event.get("event") + " " + event.get("item") + " " + event.get("level"));
+    EXPECT_EQ(purchases, (std::vector<std::string>{"shop_item_buy bonusitem_dynamit ",
+                                              "shop_item_upgrade bonusitem_dynamit 1"}));
+    ServicePlugin::shared().setSink(std::move(previous));
 }
 
 TEST_F(ItemBox, EveryItemHurtsTheCreepItLandsOn) {
