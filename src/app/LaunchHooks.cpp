@@ -1,8 +1,9 @@
 #include "app/LaunchHooks.h"
 
+#include "battlescreen/ItemShop.h"
 #include "progression/QuestManager.h"
 
 void createQuestService() { QuestManager::shared(); }
 
-// The item shop's macros are set here (ItemShop::initializeMacroses()) once it exists.
-void defineItemShopMacros() {}
+// The item levels the descriptions name, and the shop's one-time gift.
+void defineItemShopMacros() { ItemShop::initializeMacroses(); }

@@ -138,6 +138,12 @@ int LevelParams::getFuel(int index, bool hard) const {
     return found ? (hard ? found->fuelHard : found->fuel) : 0;
 }
 
+void LevelParams::setFuel(int index, bool hard, int fuel) {
+    auto it = _levels.find(static_cast<unsigned>(index));
+    if (index < 0 || it == _levels.end()) return;
+    (hard ? it->second.fuelHard : it->second.fuel) = fuel;
+}
+
 int LevelParams::getWaveCount(int index, bool hard) const {
     const Level* found = known(index, "getWaveCount");
     return found ? (hard ? found->waveCountHard : found->waveCount) : 0;

@@ -44,6 +44,9 @@ public:
     int getMaxStars(int level, bool hard) const;
     // These answer 0 (or "") with a log line for an unknown level.
     int getFuel(int level, bool hard) const;
+    // The shipped levels cost no fuel; a content tool or a test prices one. Unknown
+    // levels are left alone.
+    void setFuel(int level, bool hard, int fuel);
     int getWaveCount(int level, bool hard) const;
     int getLives(int level, bool hard) const;
     int getStartGear(int level, bool hard) const;

@@ -11,6 +11,7 @@
 #include "battlescreen/MenuDig.h"
 #include "battlescreen/MenuTower.h"
 #include "battlescreen/TowerPlace.h"
+#include "battlescreen/TutorialManager.h"
 #include "battlescreen/WaveIcon.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -43,6 +44,7 @@ IntrusivePtr<BattleUiPilot> BattleUiPilot::create(GameLayer& layer, const SimScr
 }
 
 bool BattleUiPilot::init(GameLayer& owner, const SimScript& script) {
+    TutorialManager::setUseTutorial(false);
     layer = &owner;
     setName("uipilot");
     for (const SimAction& action : script.actions) orders.push_back(action);

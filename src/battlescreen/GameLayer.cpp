@@ -10,14 +10,19 @@
 #include "battle/Unit.h"
 #include "battle/UnitType.h"
 #include "battle/WaveGenerator.h"
+#include "battlescreen/BoxMenu.h"
 #include "battlescreen/ChestThresholds.h"
 #include "battlescreen/Decoration.h"
+#include "battlescreen/GamePauseLayer.h"
+#include "battlescreen/GameScene.h"
 #include "battlescreen/HeroIcon.h"
+#include "battlescreen/ItemShop.h"
 #include "battlescreen/MenuCreateTower.h"
 #include "battlescreen/MenuDig.h"
 #include "battlescreen/MenuTower.h"
 #include "battlescreen/ShootsEffects.h"
 #include "battlescreen/TowerPlace.h"
+#include "battlescreen/TutorialManager.h"
 #include "battlescreen/WaveIcon.h"
 #include "core/Macros.h"
 #include "core/NodePath.h"
@@ -108,6 +113,7 @@ bool GameLayer::init() {
     name(menuTower.get(), "menutower");
     name(menuCreateTower.get(), "menucreatetower");
     name(menuDig.get(), "menudig");
+    createBoxMenu();
     runEvent("oncreate");
     UserData::shared().write("lastgameresult", 0);
     return true;
@@ -140,20 +146,39 @@ void GameLayer::createInterface() {
     if (heroIcon) heroIcon->setVisible(false);
 }
 
+// Only where the package describes an item box.
+void GameLayer::createBoxMenu() {
+    if (!bw::FileUtils::instance().isFileExist(BoxMenu::kDescription)) return;
+    IntrusivePtr<BoxMenu> box = BoxMenu::create();
+    if (!box) return;
+    box->placeObservers.add(0, [this](BoxMenu* from, const std::string& item, const bw::Vec2& point) {
+        IntrusivePtr<BoxMenu> owner(from);
+        createBonusItem([owner](const std::string& name) { owner->itemWasCreated(name); }, item, point);
+    });
+    boxMenus.push_back(box);
+    addChild(box.get(), 10);
+}
+
+void GameLayer::itemShop() {
+    auto* scene = dynamic_cast<GameScene*>(getScene());
+    IntrusivePtr<ItemShop> shop = ItemShop::create();
+    if (!scene || !shop) return;
+    scene->pushLayer(shop.get(), true, false);
+    scene->raiseAboveScores(shop.get());
+}
+
 NodeCallback GameLayer::get_callback_by_description(const std::string& name) {
     if (name == "timefast") return [this](bw::Ref*) { setGameTimeRate(2.0f); };
     if (name == "timenorm") return [this](bw::Ref*) { setGameTimeRate(1.0f); };
-    if (name == "pause")
-        return [this](bw::Ref*) {
-            if (pauseHook && interfaceMenu && interfaceMenu->isVisible()) pauseHook();
-        };
+    if (name == "pause") return [this](bw::Ref*) { menuPause(); };
     if (name == "hero") return [this](bw::Ref* sender) { menuHero(sender); };
     if (name == "exit")
         return [this](bw::Ref*) {
             if (exitHook) exitHook();
         };
     // Screens of later parts of the game plug in here; until then the buttons do nothing.
-    if (name == "wiki" || name == "showunitinfo" || name == "itemshop") return [](bw::Ref*) {};
+    if (name == "itemshop") return [this](bw::Ref*) { itemShop(); };
+    if (name == "wiki" || name == "showunitinfo") return [](bw::Ref*) {};
     return NodeExt::get_callback_by_description(name);
 }
 
@@ -189,6 +214,23 @@ void GameLayer::onEnter() {
     // stays so.
     for (const IntrusivePtr<bw::Node>& fire : hiddenFires) fire->setVisible(true);
     hiddenFires.clear();
+}
+
+void GameLayer::menuPause() {
+    if (!interfaceMenu || !interfaceMenu->isVisible() || cleared || board.getIsGameFinished()) return;
+    if (pauseHook) return pauseHook();
+    auto* scene = dynamic_cast<GameScene*>(getScene());
+    if (!scene) return;
+    IntrusivePtr<GamePauseLayer> pause = GamePauseLayer::create();
+    if (!pause) return;
+    scene->pushLayer(pause.get(), true, false);
+    scene->raiseAboveScores(pause.get());
+}
+
+// The back key pauses a running battle; the pause layer's own key handling resumes it.
+void GameLayer::onKeyReleased(bw::KeyCode key, bw::Event* event) {
+    bw::Layer::onKeyReleased(key, event);
+    if (key == bw::KeyCode::Back && isRunning()) menuPause();
 }
 
 void GameLayer::onExit() {
@@ -303,6 +345,7 @@ IntrusivePtr<Decoration> GameLayer::createDecorFromXmlNode(const pugi::xml_node&
         createAddMoneyNodeForWave(cleared.getScores(), screenPoint);
         UserData& data = UserData::shared();
         data.write("questlumberjackcounter", data.get<int>("questlumberjackcounter", 0) + 1);
+        TutorialManager::shared().dispatch(EventDecorationActivated);
     });
     return decoration;
 }
@@ -379,9 +422,14 @@ void GameLayer::onStartGame() {
     });
     // The player's guard joins every battle whose package has one.
     if (!board.getHero() && bw::FileUtils::instance().isFileExist("ini/units/hero/hero.xml")) board.createHero();
+    runDelayed(0.5f, [index = levelIndex] {
+        TutorialManager& tutorial = TutorialManager::shared();
+        tutorial.dispatch(EventLevelStart);
+        tutorial.dispatch(EventLevelStartI(index));
+    });
 }
 
-void GameLayer::createIconForWave(const RouteLane& lane, const WaveInfo&, UnitLayer, const std::vector<std::string>&,
+void GameLayer::createIconForWave(const RouteLane& lane, const WaveInfo& wave, UnitLayer, const std::vector<std::string>&,
                                   float delay) {
     const bw::Vec2 start = lane.empty() ? bw::Vec2() : lane.front().position;
     WaveIcon::Look look;
@@ -398,7 +446,9 @@ void GameLayer::createIconForWave(const RouteLane& lane, const WaveInfo&, UnitLa
     if (firstWaveIcon) {
         firstWaveIcon = false;
         flyCameraAboveMap(start);
+        TutorialManager::shared().dispatch("level" + std::to_string(levelIndex) + "_enter");
     }
+    TutorialManager::shared().dispatch("level_waveicon" + std::to_string(wave.index));
 }
 
 void GameLayer::startWave(WaveIcon* icon, float elapsed, float total) {
@@ -412,6 +462,7 @@ void GameLayer::startWave(WaveIcon* icon, float elapsed, float total) {
     const std::vector<IntrusivePtr<WaveIcon>> shown = std::move(waveIcons);
     waveIcons.clear();
     for (const auto& i : shown) i->removeFromParent();
+    TutorialManager::shared().dispatch("level" + std::to_string(levelIndex) + "_startwave");
 }
 
 void GameLayer::createAddMoneyNodeForWave(int amount, const bw::Vec2& point) {
@@ -424,7 +475,17 @@ void GameLayer::createAddMoneyNodeForWave(int amount, const bw::Vec2& point) {
     if (node) interfaceNode->addChild(node.get(), 100);
 }
 
-void GameLayer::onStartWave(const WaveInfo&) { AudioEngine::shared().playEffect(kSoundWaveStart); }
+void GameLayer::onStartWave(const WaveInfo& wave) {
+    if (wave.index == 0) {
+        for (const auto& box : boxMenus) {
+            box->activate();
+            // The first level keeps the box shut until its lesson opens it.
+            if (levelIndex != 0) box->openPanel();
+        }
+    }
+    TutorialManager::shared().dispatch("level_startwave" + std::to_string(wave.index));
+    AudioEngine::shared().playEffect(kSoundWaveStart);
+}
 
 void GameLayer::onWaveFinished() {
     for (const auto& icon : waveIcons) icon->setActive(true);
@@ -461,6 +522,9 @@ void GameLayer::updateFlight(float dt) {
 // ---- units ----------------------------------------------------------------------------------------
 
 void GameLayer::onCreateUnit(Unit* unit) {
+    // Items dropped from the item box are towers to the board, but nothing the player built.
+    if (unit && unit->getType() == UnitType::tower && unit->getName().rfind("bonusitem_", 0) != 0)
+        TutorialManager::shared().dispatch("level_buildtower");
     if (!unit || unit->getType() != UnitType::hero || !heroIcon) return;
     heroIcon->setHero(unit);
     heroIcon->setVisible(true);
@@ -494,6 +558,16 @@ void GameLayer::onFinishGame(const FinishLevelParams& params) {
     setTouchDisabled();
     menuFastModeEnabled(false);
     if (interfaceMenu) interfaceMenu->setEnabled(false);
+    if (won && !finishScheduled) {
+        TutorialManager& tutorial = TutorialManager::shared();
+        tutorial.dispatch(EventLevelFinished);
+        tutorial.dispatch(EventLevelFinishedI(levelIndex));
+        if (levelIndex == 29) {
+            const int ending = UserData::shared().get<int>("selecthystoryend", 1);
+            if (ending == 1) tutorial.dispatch(EventHystoryEnd1);
+            if (ending == 2) tutorial.dispatch(EventHystoryEnd2);
+        }
+    }
     UserData::shared().write("lastgameresult", won ? 2 : 1);
     if (finishScheduled) return;
     finishScheduled = true;
@@ -504,6 +578,8 @@ void GameLayer::onFinishGame(const FinishLevelParams& params) {
 void GameLayer::openStatisticWindow() {
     unscheduleUpdate();
     if (finishHook) finishHook(finishParams);
+    // On the layer's own timers, which keep running while the result layer covers it.
+    runDelayed(4.9f, [] { TutorialManager::shared().dispatch(EventLevelStatisticDidShow); });
 }
 
 void GameLayer::runDelayed(float delay, std::function<void()> call) {
@@ -560,6 +636,8 @@ void GameLayer::clear() {
     menuTower = nullptr;
     menuCreateTower = nullptr;
     menuDig = nullptr;
+    for (const auto& box : boxMenus) box->placeObservers.remove(0);
+    boxMenus.clear();
     removeAllChildren();
     CurrentBattle::release(this);
 }

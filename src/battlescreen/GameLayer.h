@@ -27,6 +27,7 @@
 #include "scenes/NodeExt.h"
 #include "scenes/Scroller.h"
 
+class BoxMenu;
 class Decoration;
 class HeroIcon;
 class MenuCreateTower;
@@ -84,6 +85,9 @@ public:
     void setTouchHero();
     void setTouchDisabled();
     void menuHero(bw::Ref* sender);
+    // The pause layer, pushed over the battle while it runs.
+    void menuPause();
+    void onKeyReleased(bw::KeyCode key, bw::Event* event) override;
     bool isTouchNormal() const;
     bool isTouchHero() const;
     TowerPlace* getTowerPlaceInLocation(const bw::Vec2& point);
@@ -117,6 +121,9 @@ public:
     bool isCameraFlying() const { return flightTime >= 0; }
     void menuFastModeEnabled(bool on);
     const std::vector<IntrusivePtr<WaveIcon>>& getWaveIcons() const { return waveIcons; }
+    const std::vector<IntrusivePtr<BoxMenu>>& getBoxMenus() const { return boxMenus; }
+    // The consumable item shop, pushed over the battle.
+    void itemShop();
 
     // Runs at the start of every battle frame, before the board's step, with the frame
     // time: a scripted player's orders and wave presses (ScreenDemo) come in here, where
@@ -132,7 +139,7 @@ public:
     using Hook = std::function<void()>;
     void setPauseHook(Hook hook) { pauseHook = std::move(hook); }
     void setExitHook(Hook hook) { exitHook = std::move(hook); }
-    // Called 1 s after the level ends, once (the result screen plugs in here).
+    // Called 1 s after the level ends, once: the scene shows the result layer.
     void setFinishHook(std::function<void(const FinishLevelParams&)> hook) { finishHook = std::move(hook); }
 
     // ---- inspection ----
@@ -190,6 +197,7 @@ public:
 
 private:
     void createInterface();
+    void createBoxMenu();
     IntrusivePtr<Decoration> createDecorFromXmlNode(const pugi::xml_node& element);
     void dropChestIfDue(Unit* creep);
     void updateFlight(float dt);
@@ -216,6 +224,7 @@ private:
     int touchCount = 0;
     bool enabled = false;
     std::vector<IntrusivePtr<WaveIcon>> waveIcons;
+    std::vector<IntrusivePtr<BoxMenu>> boxMenus;
     bool firstWaveIcon = true;
     IntrusivePtr<bw::EventListenerTouchAllAtOnce> multiTouchListener;
     IntrusivePtr<bw::EventListenerTouchOneByOne> heroTouchListener;

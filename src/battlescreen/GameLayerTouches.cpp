@@ -12,6 +12,7 @@
 #include "battlescreen/MenuDig.h"
 #include "battlescreen/MenuTower.h"
 #include "battlescreen/TowerPlace.h"
+#include "battlescreen/TutorialManager.h"
 #include "core/Convert.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionAppearance.h"
@@ -183,6 +184,7 @@ void GameLayer::markTowerPlaceOnLocation(const bw::Vec2& point) {
     if (!selectedPlace) return;
     selectedPlace->selected();
     onClickByTowerPlace(selectedPlace.get());
+    const std::string placeEvent = "level_selectplace_" + selectedPlace->getName();
     if (menuTower) menuTower->disappearance();
     if (menuDig) menuDig->disappearance();
     if (selectedPlace->getActive()) {
@@ -199,6 +201,8 @@ void GameLayer::markTowerPlaceOnLocation(const bw::Vec2& point) {
         menuDig->setClickPoint(selectedPlace->getPosition());
         menuDig->appearance();
     }
+    // After the menus: a lesson page can point at the menu that opened.
+    TutorialManager::shared().dispatch(placeEvent);
 }
 
 void GameLayer::onClickByTowerPlace(TowerPlace*) {}
@@ -220,6 +224,7 @@ void GameLayer::onClickByObject(Unit* unit) {
             if (menuTower) menuTower->disappearance();
             selectedUnit = nullptr;
         } else if (menuTower) {
+            TutorialManager::shared().dispatch("level_selecttower");
             if (menuCreateTower) menuCreateTower->disappearance();
             menuTower->setUnit(unit);
             menuTower->appearance();

@@ -1,5 +1,8 @@
 #include "battlescreen/GameScene.h"
 
+#include "battle/LevelParams.h"
+#include "battlescreen/TutorialManager.h"
+#include "battlescreen/VictoryMenu.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "media/AudioEngine.h"
@@ -33,6 +36,7 @@ IntrusivePtr<GameLayer> GameScene::buildLayer() {
     layer->setExitHook([this] { exit(); });
     layer->setFinishHook([this](const FinishLevelParams& params) {
         if (finishHook) finishHook(params);
+        else openResult(params);
     });
     return layer;
 }
@@ -60,8 +64,26 @@ void GameScene::playBattleMusic() {
     AudioEngine::shared().playMusic(first ? kMusicGameBattle1 : kMusicGameBattle2, true);
 }
 
+void GameScene::openResult(const FinishLevelParams& params) {
+    const bool won = params.livesLeft > 0;
+    const unsigned gold = LevelParams::shared().getAwardGold(levelIndex, params.stars, gameMode == GameMode::hard);
+    IntrusivePtr<VictoryMenu> result = VictoryMenu::create(won, static_cast<int>(gold), params.stars);
+    if (result) showVictoryLayer(result.get());
+}
+
+void GameScene::showVictoryLayer(bw::Layer* layer) {
+    if (!layer) return;
+    pushLayer(layer, true, false);
+    raiseAboveScores(layer);
+}
+
+void GameScene::raiseAboveScores(bw::Layer* layer) {
+    if (layer && scoresNode && layer->getParent() == this) layer->setLocalZOrder(scoresNode->getLocalZOrder() + 1);
+}
+
 void GameScene::restartLevel() {
     if (!gameLayer) return;
+    TutorialManager::recreate();
     const unsigned count = gameLayer->getCountUnitsOnLevel();
     gameLayer->clear();
     if (scoresNode) scoresNode->removeFromParent();

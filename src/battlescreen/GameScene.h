@@ -25,8 +25,12 @@ public:
     // Leaves the battle through the exit hook; without one, a new campaign map replaces it.
     void exit();
     void setExitHook(std::function<void()> hook);
-    // Called 1 s after the level ends (the result screen plugs in here).
+    // Called 1 s after the level ends instead of the result layer (tools without one).
     void setFinishHook(std::function<void(const FinishLevelParams&)> hook);
+    // The result layer of the ended level, pushed above everything.
+    void showVictoryLayer(bw::Layer* layer);
+    // A pushed layer drawn over the counters bar.
+    void raiseAboveScores(bw::Layer* layer);
 
     GameLayer* getGameLayer() const { return gameLayer.get(); }
     ScoresNode* getScoresNode() const { return scoresNode.get(); }
@@ -35,6 +39,7 @@ public:
 
 private:
     void playBattleMusic();
+    void openResult(const FinishLevelParams& params);
     // A new battle layer, set up before its board loads the level.
     IntrusivePtr<GameLayer> buildLayer();
 

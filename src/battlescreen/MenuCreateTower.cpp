@@ -1,5 +1,6 @@
 #include "battlescreen/MenuCreateTower.h"
 
+#include "battlescreen/TutorialManager.h"
 #include <algorithm>
 
 #include "battle/GameBoard.h"
@@ -202,7 +203,8 @@ void MenuCreateTower::buildDescription(const std::string& name) { fillTowerDescr
 void MenuCreateTower::confirmSelect(bw::Ref*, bool affordable) {
     if (hidden || !layer) return;
     if (!affordable) {
-        // The tutorial's hint goes here once it exists; the choice stays open.
+        // The choice stays open, unless a tutorial page about gold takes its place.
+        if (TutorialManager::shared().dispatch("level_haventgear_build")) disappearance();
         return;
     }
     const std::string name = selectedTower;

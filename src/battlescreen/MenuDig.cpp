@@ -4,6 +4,7 @@
 #include "battle/mlTowersInfo.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/TowerPlace.h"
+#include "battlescreen/TutorialManager.h"
 
 bool MenuDig::init(GameLayer& owner) {
     if (!loadDescription(owner, kDescription)) return false;
@@ -81,6 +82,8 @@ void MenuDig::confirmSelect(bw::Ref*, bool can) {
     if (can) {
         layer->getGameBoard().activateTowerPlace(layer->getTowerPlaceInLocation(point));
         layer->resetSelectedPlace();
+    } else {
+        TutorialManager::shared().dispatch("level_haventgear_dig");
     }
     runEvent("onconfirm");
 }

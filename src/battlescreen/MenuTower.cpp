@@ -1,5 +1,6 @@
 #include "battlescreen/MenuTower.h"
 
+#include "battlescreen/TutorialManager.h"
 #include <algorithm>
 
 #include "battle/GameBoard.h"
@@ -131,7 +132,11 @@ void MenuTower::confirmUpgrade(bw::Ref*, bool affordable) {
     IntrusivePtr<Unit> tower = unit;
     hideConfirmations();
     disappearance();
-    if (affordable) layer->getGameBoard().upgradeTower(tower.get());
+    if (!affordable) {
+        TutorialManager::shared().dispatch("level_haventgear_upgrade");
+        return;
+    }
+    if (layer->getGameBoard().upgradeTower(tower.get())) TutorialManager::shared().dispatch("level_upgradetower");
 }
 
 void MenuTower::activateSell(bw::Ref*, bool) {

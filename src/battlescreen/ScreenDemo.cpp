@@ -4,10 +4,12 @@
 
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/TowerPlace.h"
+#include "battlescreen/TutorialManager.h"
 #include "battlescreen/WaveIcon.h"
 #include "engine/Log.h"
 
 std::shared_ptr<ScreenDemo> ScreenDemo::attach(GameLayer& layer, const SimScript& script) {
+    TutorialManager::setUseTutorial(false);
     auto demo = std::make_shared<ScreenDemo>(layer, script);
     layer.setBeforeFrame([demo](float dt) { demo->beforeFrame(dt); });
     return demo;

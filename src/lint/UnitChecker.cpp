@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "lint/TowerUnlocks.h"
 #include "battle/Bullet.h"
 #include "battle/Hero.h"
 #include "battle/Unit.h"
@@ -49,6 +50,7 @@ void UnitChecker::check(const Package& package, const std::string& file, Report&
     if (file == kTowerCatalogue) {
         for (const UnitDescriptionIssue& issue : checkTowerCatalogue(package.root()))
             report.add({issue.file, "", issue.message});
+        checkTowerUnlocks(file, report);
         return;
     }
     xmlLoader::XmlDoc doc = xmlLoader::getDoc(file);

@@ -5,6 +5,7 @@
 
 #include "UnitTestSupport.h"
 #include "lint/Checker.h"
+#include "lint/TowerUnlocks.h"
 #include "lint/UnitChecker.h"
 #include "battle/UnitDescriptionCheck.h"
 
@@ -123,6 +124,32 @@ TEST(UnitLint, MissingTowerLevelsAndUnreadableFilesAreReported) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_NE(found[0].find("ini/units/broken.xml: cannot be read"), std::string::npos) << found[0];
     EXPECT_EQ(found[1], "ini/towers.xml: tower [bow] has no description [ini/units/towers/bow2.xml]");
+}
+
+TEST(UnitLint, ATowerKindNoLevelLetsThePlayerBuildIsReported) {
+    TempDir dir;
+    // "bow" from the start; "ray" after more levels than there are; "gun" unlocked on
+    // level 1 but excluded there and after in both modes; "axe" excluded in hard mode only.
+    dir.write("ini/towers.xml", R"(<towers>
+        <tower name="bow"><minlevel value="0"/></tower>
+        <tower name="ray"><minlevel value="3"/></tower>
+        <tower name="gun"><minlevel value="1"/></tower>
+        <tower name="axe"><minlevel value="2"/></tower>
+    </towers>)");
+    dir.write("ini/levels.xml", R"(<levels><level index="0"/><level index="1"/><level index="2"/></levels>)");
+    dir.write("ini/maps/map0.xml", R"(<level><normal exclude="ray,gun"/></level>)");
+    dir.write("ini/maps/map1.xml", R"(<level><normal exclude="gun"/><hard exclude="gun,bow"/></level>)");
+    dir.write("ini/maps/map2.xml", R"(<level exclude="gun"><hard exclude="gun,axe"/></level>)");
+    lint::Report report;
+    {
+        lint::PackageScope scope{lint::Package(dir.path())};
+        lint::checkTowerUnlocks("ini/towers.xml", report);
+    }
+    std::vector<std::string> found;
+    for (const lint::Problem& problem : report.problems()) found.push_back(lint::Report::format(problem));
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "ini/towers.xml: tower/ray: no level unlocks this tower (minlevel 3, 3 level(s))",
+                         "ini/towers.xml: tower/gun: no level unlocks this tower (minlevel 1, 3 level(s))"}));
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include "battle/ScoreCounter.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
+#include "battlescreen/TutorialManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "scenes/xmlLoader.h"
+#include "storage/UserData.h"
 
 class BattleScreenTest : public ::testing::Test {
 protected:
@@ -31,6 +33,10 @@ protected:
         ASSERT_TRUE(desktop::bootGame({BW_ASSETS_DIR, BW_GENERATED_DIR}));
         files.setSearchPaths({content.path(), BW_ASSETS_DIR, BW_GENERATED_DIR});
         xmlLoader::clearCache();
+        // The lessons of the first levels would stop the battle for a tap; the tests about
+        // them switch them on.
+        UserData::shared().write("usetutorial", false);
+        TutorialManager::recreate();
     }
     void TearDown() override {
         scene = nullptr;

@@ -40,6 +40,8 @@ public:
     void fresh() {
         xmlLoader::clearCache();
         package.restartStore();
+        // The first level's lessons would hold the battle until a tap.
+        UserData::shared().write("usetutorial", false);
         ScoreCounter::shared().reset();
         QuestManager::shared().clear();
     }

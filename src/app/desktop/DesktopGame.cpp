@@ -56,9 +56,8 @@ IntrusivePtr<GameScene> battleScene(int levelIndex, GameMode mode) {
         bw::logf("game: the battle of level [%d] cannot be set up", levelIndex);
         return nullptr;
     }
-    // Leaving leads to a new map (the battle's own way out); so does the end, until the
-    // result screen takes the finish hook over.
-    scene->setFinishHook([](const FinishLevelParams&) { showMap(); });
+    // Leaving leads to a new map (the battle's own way out); the end shows the result
+    // layer, whose close leaves the same way.
     return scene;
 }
 

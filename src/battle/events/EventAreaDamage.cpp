@@ -30,7 +30,9 @@ void EventAreaDamage::execute(NodeExt* owner) {
     const float radius = unit->getRadius();
     const float sector = unit->getDamageBySectorAngle();
     const UnitType type = unit->getType();
-    unit->setRadius(_radius);
+    // Without a radius of its own the unit's radius reaches (items read theirs from the
+    // balance table at the item's level).
+    unit->setRadius(_radius > 0 ? _radius : radius);
     unit->setType(_asUnitType);
     unit->setDamageBySectorAngle(_sector);
     host->applyDamageBySector(unit);

@@ -11,7 +11,7 @@
 class EventAreaDamage : public EventBase {
 public:
     void execute(NodeExt* owner) override;
-    // "radius", "sector" (degrees), "asunittype" (a unit type name).
+    // "radius" (default: the unit's own), "sector" (degrees), "asunittype" (a unit type name).
     void setParam(const std::string& name, const std::string& value) override;
     std::string getParam(const std::string&) override { return std::string(); }
 
