@@ -21,6 +21,7 @@ GameScene::GameScene() { s_scene = this; }
 
 GameScene::~GameScene() {
     if (gameLayer) gameLayer->clear();
+    TutorialManager::shared().letGo();
     if (s_scene == this) s_scene = nullptr;
 }
 

@@ -47,6 +47,10 @@ public:
     // otherwise stop the battle until somebody taps.
     static void setUseTutorial(bool on);
 
+    // The screen of the open page has gone: the page is let go, neither closed nor counted,
+    // so that nothing keeps it (and its listeners) once its battle is over.
+    void letGo() { current = nullptr; }
+
     Tutorial* getCurrent() const { return current.get(); }
     const std::map<std::string, TutorialInfo>& getTutorials() const { return tutorials; }
 
