@@ -11,6 +11,7 @@
 #include "battle/UnitType.h"
 #include "battle/WaveGenerator.h"
 #include "battlescreen/ChestThresholds.h"
+#include "progression/ChestIcon.h"
 #include "battlescreen/Decoration.h"
 #include "battlescreen/HeroIcon.h"
 #include "battlescreen/MenuCreateTower.h"
@@ -474,10 +475,11 @@ void GameLayer::onDeathUnit(Unit* unit) {
     dropChestIfDue(unit);
 }
 
-void GameLayer::dropChestIfDue(Unit*) {
+void GameLayer::dropChestIfDue(Unit* creep) {
     if (chestThresholds.empty() || chestThresholds.front() > killedCreeps) return;
     chestThresholds.erase(chestThresholds.begin());
-    ++chestsDropped;  // the chest itself comes with the chests of the progression screens
+    ++chestsDropped;
+    if (creep) dropChest(objectsNode.get(), creep->getPosition(), getGameArea());
 }
 
 // ---- the end --------------------------------------------------------------------------------------
