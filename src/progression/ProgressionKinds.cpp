@@ -1,9 +1,12 @@
 #include "progression/ProgressionKinds.h"
 
 #include "factory/Factory.h"
+#include "progression/InventoryGearList.h"
 #include "progression/MapScene.h"
 #include "progression/QuestAwards.h"
 #include "progression/QuestTasks.h"
+#include "progression/UnitDetails.h"
+#include "progression/UnitMenu.h"
 
 void bookProgressionKinds(Factory& factory) {
     factory.book<QuestTaskEquipment>("equipment");
@@ -14,4 +17,8 @@ void bookProgressionKinds(Factory& factory) {
     factory.book<QuestAward>("award");
     factory.book<QuestAwardGear>("awardgear");
     factory.bookScene("map", [] { return bw::IntrusivePtr<bw::Scene>(MapScene::create()); });
+    // The inventory's panels.
+    factory.book<InventoryGearList>("inventorygearlist");
+    factory.book<UnitMenu>("unitmenu");
+    factory.book<UnitDetails>("unitdetails");
 }

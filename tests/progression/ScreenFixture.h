@@ -11,6 +11,7 @@
 #include "battle/mlTowersInfo.h"
 #include "core/Clock.h"
 #include "core/NodePath.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "progression/Achievements.h"
@@ -68,8 +69,11 @@ protected:
         ASSERT_FALSE(inventory().isFreeSpace()) << "the stacks fill the shipped inventory";
     }
 
-    // The top layer of the screen's stack when it is a dialog.
-    DialogConfirm* topDialog() const { return dynamic_cast<DialogConfirm*>(screen->getTopLayer()); }
+    // The top layer of the running scene's stack when it is a dialog.
+    static DialogConfirm* topDialog() {
+        auto* scene = dynamic_cast<SmartScene*>(bw::Director::instance().getRunningScene());
+        return scene ? dynamic_cast<DialogConfirm*>(scene->getTopLayer()) : nullptr;
+    }
     // Taps the node at `path` below `root` where it is drawn.
     bool tapIn(bw::Node* root, const std::string& path) {
         bw::Node* node = getNodeByPath(root, path);
