@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Convert.h"
+#include "scenes/xmlLoader.h"
 #include "engine/Random.h"
 #include "progression/InventoryLayer.h"
 #include "progression/ScreenHelpers.h"
@@ -44,6 +45,8 @@ bool ChestIcon::init(const bw::Vec2& point, const bw::Size& area) {
         macros.set("money_type", kind == 1 ? "@" : kind == 6 ? "\\" : "&");
     }
     NodeExt::load(kDescription);
+    if (bw::Node* picture = getChildByPath("content/gear"); picture && gearAward)
+        xmlLoader::setProperty(picture, "image", "images::inventory/gear/" + award->gearName + ".png");
     runEvent("appearance");
     return true;
 }

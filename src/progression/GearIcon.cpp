@@ -4,6 +4,7 @@
 #include "core/Convert.h"
 #include "core/NodePath.h"
 #include "engine/Label.h"
+#include "scenes/xmlLoader.h"
 #include "progression/GearsBase.h"
 #include "progression/LackOfGold.h"
 #include "progression/ScreenHelpers.h"
@@ -40,6 +41,8 @@ bool GearIcon::init(const GearItemPtr& item, bool withCount, int stackSize, bool
         macros.set("timevisibled", toStr(running));
         NodeExt::load(std::string("ini/inventory/") + (withCount ? "gearwithcount.xml" : "gear.xml"));
     }
+    if (bw::Node* icon = getChildByPath("normal/icon"))
+        xmlLoader::setProperty(icon, "image", "images::inventory/gear/" + gear->getName() + ".png");
     for (int i = 1; i < count; ++i) {
         bw::Node* back = getChildByPath("normal/back" + std::to_string(i));
         if (!back) break;

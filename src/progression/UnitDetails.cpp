@@ -13,6 +13,7 @@
 #include "progression/ScreenHelpers.h"
 #include "progression/TowerEquipment.h"
 #include "scenes/DialogConfirm.h"
+#include "scenes/xmlLoader.h"
 
 namespace {
 const char* const kKinds[] = {gear::kPower, gear::kRate, gear::kRadius, gear::kCrit, gear::kCritvalue};
@@ -77,7 +78,7 @@ void UnitDetails::fetchStats(const std::string& name) {
     }
     for (const char* kind : kKinds)
         progression::setText(this, std::string("stats/") + kind, percent(equipment.getFactor(name, kind)));
-    if (auto* unit = dynamic_cast<bw::Sprite*>(getChildByPath("unit"))) unit->setSpriteFrame("images::uniticons/" + name + ".png");
+    if (bw::Node* unit = getChildByPath("unit")) xmlLoader::setProperty(unit, "image", "images::uniticons/" + name + ".png");
     displayName(name + "_name");
     showGearInfo(nullptr);
 }

@@ -21,7 +21,9 @@ IntrusivePtr<mlMenuItem> UnitMenu::createUnit(const std::string& name) {
         node = xmlLoader::load_node(params.get("itemtemplate"));
     }
     building.clear();
-    return IntrusivePtr<mlMenuItem>(dynamic_cast<mlMenuItem*>(node.get()));
+    auto* item = dynamic_cast<mlMenuItem*>(node.get());
+    if (item) item->setImageNormal("images::uniticons/" + name + ".png");
+    return IntrusivePtr<mlMenuItem>(item);
 }
 
 void UnitMenu::cb_select(bw::Ref*, const std::string& name) {

@@ -34,6 +34,10 @@ protected:
 };
 
 TEST_F(DailyAward, OncePerDayInASixDayCycleAndAMissedDayStartsAgain) {
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(driver.savePicture("awardeveryday_en").empty());
+    award->disappearance(true);
+    driver.advance(0.5f);
     EXPECT_EQ(take(), 1u);
     EXPECT_EQ(gearCount(), 1);
     EXPECT_EQ(screen->getTopLayer(), screen->getMainLayer()) << "the award closes once taken";

@@ -29,6 +29,7 @@ TEST_F(Shop, BuysWithEnoughGoldAndOnlyShowsTheNoticeWithout) {
     ASSERT_TRUE(button);
     const int price = ShopGear::getCost(button);
     ASSERT_GT(price, 0);
+    EXPECT_FALSE(driver.savePicture("shopgears_en").empty());
 
     setGold(price - 1);
     ASSERT_TRUE(tapIn(shop.get(), "list/rate2"));
