@@ -30,6 +30,7 @@ public:
     void addEmptySpaceItem();
     void cb_select(bw::Ref* sender, const GearItemPtr& gear, int count);
     GearItemPtr getSelectedGear() const;
+    GearIcon* getSelectedIcon() const { return selectedIcon.get(); }
     int getSelectedCount() const;
     void sellSelected();
     bool sellSelectedAnswer(int answer, const GearItemPtr& gear);

@@ -7,6 +7,7 @@
 #include "core/NodePath.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "progression/GearIcon.h"
 #include "progression/GearsBase.h"
 #include "progression/InventoryGear.h"
 #include "progression/InventoryGearList.h"
@@ -136,6 +137,11 @@ void InventoryLayer::onSelectGear(const GearItemPtr& gear, int count) {
     const int mergePrice = gear && level < static_cast<int>(base.maxLevel()) ? base.costUpgrade(level) : 0;
     sellButton->setEnabled(gear && gear->getTime() <= 0);
     upgradeButton->setEnabled(gear && count >= 1 && level < static_cast<int>(base.maxLevel()));
+    if (auto* rate = dynamic_cast<mlMenuItem*>(getChildByPath("gearbuttonsmenu/rate"))) {
+        const bool running = gear && gear->getTime() > 0;
+        rate->setVisible(running);
+        rate->setEnabled(running);
+    }
     sellCostLabel->setString("@" + std::to_string(sellPrice));
     upgradeCostLabel->setString("@" + std::to_string(mergePrice));
     if (gear) unitDetails->showGearInfo(gear);
@@ -164,6 +170,10 @@ void InventoryLayer::cb_showUnitInfo(bw::Ref*) {
     if (auto* layer = dynamic_cast<bw::Layer*>(node.get())) progression::pushModal(layer);
 }
 
+void InventoryLayer::cb_rateGear(bw::Ref*) {
+    if (GearIcon* icon = gearList->getSelectedIcon()) icon->rate();
+}
+
 void InventoryLayer::showInfoButton(bool visible) {
     if (bw::Node* info = getChildByPath("unitdetails/menu/info"))
         info->setVisible(visible && !unitInfoPath.empty() && isFileExist(unitInfoPath));
@@ -179,6 +189,7 @@ NodeCallback InventoryLayer::get_callback_by_description(const std::string& name
     void (InventoryLayer::*action)(bw::Ref*) = name == "sell"       ? &InventoryLayer::cb_sellGear
                                               : name == "upgrade"  ? &InventoryLayer::cb_upgradeGear
                                               : name == "unitinfo" ? &InventoryLayer::cb_showUnitInfo
+                                              : name == "rate"     ? &InventoryLayer::cb_rateGear
                                                                    : nullptr;
     if (!action) return LayerExt::get_callback_by_description(name);
     const uint32_t id = extensionId();

@@ -7,7 +7,8 @@
 // Contract: panels "gearlist" (InventoryGearList), "unitlist" (UnitMenu), "unitdetails"
 // (UnitDetails); buttons "gearbuttonsmenu/sell", "gearbuttonsmenu/upgrade"; labels
 // "gearbuttonsmenu/sell/cost", "gearbuttonsmenu/upgrade/cost", "inventorycounter/value";
-// optional "unitdetails/menu/info". Callbacks "close", "sell", "upgrade", "unitinfo".
+// optional "unitdetails/menu/info" and "gearbuttonsmenu/rate". Callbacks "close", "sell",
+// "upgrade", "unitinfo", "rate".
 #include <functional>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     void cb_sellGear(bw::Ref* sender);
     void cb_upgradeGear(bw::Ref* sender);
     void cb_showUnitInfo(bw::Ref* sender);
+    // Finishes the selected gear's timer for gold (the gear button's own "rate").
+    void cb_rateGear(bw::Ref* sender);
     void showInfoButton(bool visible);
     bool isShowDialogs() const { return showDialogs; }
     InventoryGearList* getGearMenu() const { return gearList.get(); }

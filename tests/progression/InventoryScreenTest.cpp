@@ -141,20 +141,35 @@ TEST_F(Inventory, MergingPaysOnlyForAMergeAndSellingPaysForTheGearSold) {
     ASSERT_TRUE(answer("yes"));
     EXPECT_EQ(gold(), before);
 
-    // A gear whose timer runs cannot be sold; once it ends, selling pays and removes it.
-    EXPECT_FALSE(layer->getChildByPath("gearbuttonsmenu/sell") &&
-                 dynamic_cast<mlMenuItem*>(layer->getChildByPath("gearbuttonsmenu/sell"))->isEnabled());
-    clock.advance(GearsBase::shared().timeUpgrade(2) + 1);
+    // Its timer can be finished for gold: "rate" asks, pays the remaining time's price.
+    ASSERT_TRUE(tapIn(layer->getGearMenu(), merged->getName()));
+    const int remaining = static_cast<int>(merged->getGear()->getTime());
+    ASSERT_GT(remaining, 0);
+    auto* sell = dynamic_cast<mlMenuItem*>(layer->getChildByPath("gearbuttonsmenu/sell"));
+    ASSERT_TRUE(sell);
+    EXPECT_FALSE(sell->isEnabled()) << "a gear whose timer runs cannot be sold";
+    ASSERT_TRUE(tapIn(layer, "gearbuttonsmenu/rate"));
+    ASSERT_TRUE(topDialog());
+    EXPECT_EQ(topDialog()->getDontAskKey(), "dialog_ratetime");
+    ASSERT_TRUE(answer("no"));
+    EXPECT_EQ(gold(), before);
+    ASSERT_TRUE(tapIn(layer, "gearbuttonsmenu/rate"));
+    ASSERT_TRUE(answer("yes"));
+    EXPECT_EQ(gold(), before - GearsBase::shared().costRate(remaining));
+    const int afterRate = gold();
+
+    // Once the timer has ended, selling pays and removes the gear.
+    clock.advance(2);  // finished within a second of the payment
     driver.advance(1.5f);
     ASSERT_TRUE(button(layer, "crit"));
     EXPECT_EQ(button(layer, "crit")->getGear()->getState(), GearItem::Idle);
     ASSERT_TRUE(tapIn(layer, "gearbuttonsmenu/sell"));
     ASSERT_TRUE(answer("yes"));
     driver.frames(2);
-    EXPECT_EQ(gold(), before + GearsBase::shared().costSell(3));
+    EXPECT_EQ(gold(), afterRate + GearsBase::shared().costSell(3));
     EXPECT_FALSE(button(layer, "crit"));
     restart();
-    EXPECT_EQ(gold(), before + GearsBase::shared().costSell(3)) << "the sale is kept";
+    EXPECT_EQ(gold(), afterRate + GearsBase::shared().costSell(3)) << "the sale is kept";
 }
 
 TEST_F(Inventory, AFreePlaceOffersMorePlacesAndAFullStackOfThreeAsksFirst) {
