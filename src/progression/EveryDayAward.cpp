@@ -140,6 +140,11 @@ void EveryDayAward::writeCurrentDay() {
     if (const std::optional<int64_t> day = today()) UserData::shared().write(kKeyDay, *day);
 }
 
+bool pushEveryDayAward(bool forced) {
+    IntrusivePtr<EveryDayAward> award = EveryDayAward::create(forced);
+    return award && progression::pushModal(award.get());
+}
+
 NodeCallback EveryDayAward::get_callback_by_description(const std::string& name) {
     if (name == "get") {
         const uint32_t id = extensionId();

@@ -52,3 +52,7 @@ private:
     std::string gearKind;
     int gearLevel = 0;
 };
+
+// Shows today's award over the running layer stack (the map on entering); false when
+// there is nothing to take today.
+bool pushEveryDayAward(bool forced = false);

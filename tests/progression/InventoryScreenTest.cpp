@@ -68,6 +68,14 @@ TEST_F(Inventory, OpensOnTheFirstTowerWithTheGearInStacksAndFreePlaces) {
     EXPECT_EQ(preview->getString().front(), '+') << preview->getString();
     EXPECT_EQ(preview->getColor().g, 170);
     EXPECT_FALSE(driver.savePicture("inventory_" + Language::shared().getCurrentLanguage()).empty());
+    // The info button opens what the chosen gear does.
+    EXPECT_EQ(layer->getUnitInfoPath(), "ini/unitinfo/levelaward_power.xml");
+    ASSERT_TRUE(tapIn(layer, "unitdetails/menu/info"));
+    auto* scene = dynamic_cast<SmartScene*>(bw::Director::instance().getRunningScene());
+    ASSERT_TRUE(scene);
+    EXPECT_NE(scene->getTopLayer(), layer) << "the gear's page is pushed";
+    EXPECT_TRUE(getNodeByPath(scene->getTopLayer(), "panel/icon"));
+    EXPECT_FALSE(driver.savePicture("levelaward_power_en").empty());
 }
 
 // The range of a freshly built tower of `name` on a headless board.
