@@ -51,7 +51,8 @@ TEST(ChestPick, FollowsTheWeightsAndGivesNothingWithoutAPositiveOne) {
 class ChestInBattle : public BattleScreenTest {
 protected:
     // A battle on level 1 whose first kill drops a chest holding only `award`.
-    ChestIcon* dropOne(const std::string& award) {
+    // Held by the test, so that a chest that has left the field can still be asked.
+    IntrusivePtr<ChestIcon> dropOne(const std::string& award) {
         write("ini/chest.xml", "<chest><awards>" + award + "</awards></chest>");
         start(1);
         layer().setCountUnitsOnLevel(0);
@@ -62,19 +63,19 @@ protected:
         creep->setPosition({600, 300});
         layer().onDeathUnit(creep.get());
         for (const auto& child : layer().getObjectsNode()->getChildren())
-            if (auto* chest = dynamic_cast<ChestIcon*>(child)) return chest;
+            if (auto* chest = dynamic_cast<ChestIcon*>(child)) return IntrusivePtr<ChestIcon>(chest);
         return nullptr;
     }
-    void open(ChestIcon* chest) {
+    void open(const IntrusivePtr<ChestIcon>& chest) {
         frames(60);  // the jump lands
-        tap(getNodeByPath(chest, "box"));
+        tap(getNodeByPath(chest.get(), "box"));
         frames(2);
     }
     IntrusivePtr<Unit> creep;
 };
 
 TEST_F(ChestInBattle, ADroppedChestPaysItsGoldWhenTapped) {
-    ChestIcon* chest = dropOne(R"(<award type="award" probability="1" crystal="40"/>)");
+    IntrusivePtr<ChestIcon> chest = dropOne(R"(<award type="award" probability="1" crystal="40"/>)");
     ASSERT_TRUE(chest);
     ASSERT_TRUE(chest->getAward());
     const int before = ScoreCounter::shared().getMoney(ScoreCounter::kGold);
@@ -86,7 +87,7 @@ TEST_F(ChestInBattle, ADroppedChestPaysItsGoldWhenTapped) {
 }
 
 TEST_F(ChestInBattle, AGearAwardGivesItsCountOnlyWhenItFits) {
-    ChestIcon* chest = dropOne(R"(<award type="awardgear" probability="2" name="rate" level="2" count="3"/>)");
+    IntrusivePtr<ChestIcon> chest = dropOne(R"(<award type="awardgear" probability="2" name="rate" level="2" count="3"/>)");
     ASSERT_TRUE(chest);
     auto& inventory = InventoryGear::shared();
     inventory.clear();
@@ -99,7 +100,7 @@ TEST_F(ChestInBattle, AGearAwardGivesItsCountOnlyWhenItFits) {
 }
 
 TEST_F(ChestInBattle, AGearThatDoesNotFitIsNotGivenAndTheEnlargeQuestionShows) {
-    ChestIcon* chest = dropOne(R"(<award type="awardgear" probability="1" name="crit" level="1"/>)");
+    IntrusivePtr<ChestIcon> chest = dropOne(R"(<award type="awardgear" probability="1" name="crit" level="1"/>)");
     ASSERT_TRUE(chest);
     auto& inventory = InventoryGear::shared();
     inventory.clear();
@@ -118,7 +119,7 @@ TEST_F(ChestInBattle, AGearThatDoesNotFitIsNotGivenAndTheEnlargeQuestionShows) {
 }
 
 TEST_F(ChestInBattle, AnEmptyChestFileDropsAChestWithNothingInIt) {
-    ChestIcon* chest = dropOne(R"(<award type="award" probability="0" crystal="40"/>)");
+    IntrusivePtr<ChestIcon> chest = dropOne(R"(<award type="award" probability="0" crystal="40"/>)");
     ASSERT_TRUE(chest);
     EXPECT_FALSE(chest->getAward());
     EXPECT_EQ(log.count("the chest is empty"), 1u);

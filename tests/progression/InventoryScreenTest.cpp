@@ -150,6 +150,8 @@ TEST_F(Inventory, MergingPaysOnlyForAMergeAndSellingPaysForTheGearSold) {
     EXPECT_EQ(gold(), before);
 
     // Its timer can be finished for gold: "rate" asks, pays the remaining time's price.
+    merged = button(layer, "crit");  // the list is built afresh when a dialog closes over it
+    ASSERT_TRUE(merged);
     ASSERT_TRUE(tapIn(layer->getGearMenu(), merged->getName()));
     const int remaining = static_cast<int>(merged->getGear()->getTime());
     ASSERT_GT(remaining, 0);
