@@ -15,6 +15,7 @@
 #include "progression/InventoryLayer.h"
 #include "progression/LackOfGold.h"
 #include "progression/ScreenHelpers.h"
+#include "progression/ScreenHooks.h"
 #include "scenes/xmlLoader.h"
 #include "storage/UserData.h"
 
@@ -205,6 +206,7 @@ bool InventoryGearList::upgradeSelectedAnswer(int answer, const GearItemPtr& gea
     if (!InventoryGear::shared().upgrade(gear)) return true;
     counters.subMoney(ScoreCounter::kGold, price, true);
     progression::playSound("##inventory_action##");
+    screenHooks().tutorial("inventory_gearupgraded");
     auto& store = UserData::shared();
     for (const std::string& kind : {gear->getName(), std::string("any")}) {
         const std::string key = "QuestTaskGearUpgrade" + kind + std::to_string(gear->getLevel());

@@ -13,13 +13,15 @@
 #include "progression/InventoryGearList.h"
 #include "progression/LackOfGold.h"
 #include "progression/ScreenHelpers.h"
+#include "progression/ScreenHooks.h"
 #include "progression/UnitDetails.h"
 #include "progression/UnitMenu.h"
 #include "scenes/SmartScene.h"
 #include "scenes/xmlLoader.h"
 
-std::function<void(const std::string&)> inventoryEvent = [](const std::string&) {};
-std::function<void()> questsCheck;
+namespace {
+void inventoryEvent(const std::string& event) { screenHooks().tutorial(event); }
+}  // namespace
 
 IntrusivePtr<InventoryLayer> InventoryLayer::create(const std::string& path) {
     auto layer = bw::make_intrusive<InventoryLayer>();

@@ -23,10 +23,6 @@ class InventoryGearList;
 class UnitMenu;
 class UnitDetails;
 
-// The tutorial's and the quests' view of the inventory; empty until those are connected.
-extern std::function<void(const std::string&)> inventoryEvent;
-extern std::function<void()> questsCheck;
-
 class InventoryLayer : public LayerExt {
 public:
     static constexpr const char* kDescription = "ini/inventory/layer.xml";

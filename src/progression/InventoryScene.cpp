@@ -2,7 +2,7 @@
 
 #include "engine/Director.h"
 #include "progression/InventoryLayer.h"
-#include "progression/WalletPanel.h"
+#include "progression/ScoreLayer.h"
 
 IntrusivePtr<InventoryScene> InventoryScene::create() {
     auto scene = bw::make_intrusive<InventoryScene>();
@@ -13,7 +13,7 @@ IntrusivePtr<InventoryScene> InventoryScene::create() {
 bool InventoryScene::init() {
     IntrusivePtr<InventoryLayer> layer = InventoryLayer::create();
     if (!layer || !SmartScene::init(layer.get())) return false;
-    if (IntrusivePtr<WalletPanel> wallet = WalletPanel::create(kWallet)) pushLayer(wallet.get(), false, false);
+    if (IntrusivePtr<ScoreLayer> wallet = ScoreLayer::create(kWallet)) pushLayer(wallet.get(), false, false);
     return true;
 }
 

@@ -3,10 +3,12 @@
 #include "factory/Factory.h"
 #include "progression/InventoryGearList.h"
 #include "progression/MapScene.h"
+#include "progression/ProgressionHooks.h"
 #include "progression/QuestAwards.h"
 #include "progression/QuestTasks.h"
 #include "progression/UnitDetails.h"
 #include "progression/UnitMenu.h"
+#include "progression/WikiUnits.h"
 
 void bookProgressionKinds(Factory& factory) {
     factory.book<QuestTaskEquipment>("equipment");
@@ -21,4 +23,7 @@ void bookProgressionKinds(Factory& factory) {
     factory.book<InventoryGearList>("inventorygearlist");
     factory.book<UnitMenu>("unitmenu");
     factory.book<UnitDetails>("unitdetails");
+    factory.book<WikiUnits>("wikiunits");
+    // Registration is part of the start-up: the map's buttons reach these screens from then on.
+    installProgressionScreenHooks();
 }

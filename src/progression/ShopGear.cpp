@@ -13,7 +13,7 @@
 #include "progression/InventoryLayer.h"
 #include "progression/LackOfGold.h"
 #include "progression/ScreenHelpers.h"
-#include "progression/WalletPanel.h"
+#include "progression/ScoreLayer.h"
 #include "scenes/DialogConfirm.h"
 #include "scenes/ScrollMenu.h"
 
@@ -26,7 +26,7 @@ IntrusivePtr<ShopGear> ShopGear::create() {
 bool ShopGear::init() {
     if (!LayerExt::init()) return false;
     load(kDescription);
-    if (IntrusivePtr<WalletPanel> wallet = WalletPanel::create(kWallet)) addChild(wallet.get(), 100);
+    if (IntrusivePtr<ScoreLayer> wallet = ScoreLayer::create(kWallet)) addChild(wallet.get(), 100);
     return true;
 }
 

@@ -10,7 +10,9 @@
 #include "progression/GearsBase.h"
 #include "progression/InventoryGear.h"
 #include "progression/InventoryLayer.h"
+#include "progression/QuestManager.h"
 #include "progression/ScreenHelpers.h"
+#include "progression/ScreenHooks.h"
 #include "progression/TowerEquipment.h"
 #include "scenes/DialogConfirm.h"
 #include "scenes/xmlLoader.h"
@@ -128,8 +130,8 @@ bool UnitDetails::attachGearAnswer(const GearItemPtr& gear, int answer) {
     if (gear->isEquipped() || TowerEquipment::shared().isExist(unitName, gear->getName())) return true;
     TowerEquipment::shared().add(unitName, gear);
     fetchStats(unitName);
-    inventoryEvent("inventory_gearattached");
-    if (questsCheck) questsCheck();
+    screenHooks().tutorial("inventory_gearattached");
+    QuestManager::shared().dispatch();
     progression::playSound("##inventory_action##");
     return true;
 }

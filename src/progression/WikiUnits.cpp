@@ -11,9 +11,13 @@
 #include "scenes/xmlLoader.h"
 #include "storage/UserData.h"
 
-IntrusivePtr<WikiUnits> WikiUnits::create() {
+IntrusivePtr<WikiUnits> WikiUnits::open() {
     auto layer = bw::make_intrusive<WikiUnits>();
     if (!layer->init()) return nullptr;
+    // The macros the map and the battle set for the same description.
+    progression::MacroScope macros;
+    for (const std::string& name : metUnits()) macros.set(name + "_enabled", "yes");
+    layer->load(kDescription);
     return layer;
 }
 
@@ -26,24 +30,18 @@ std::set<std::string> WikiUnits::metUnits() {
     return met;
 }
 
-bool WikiUnits::init() {
-    if (!LayerExt::init()) return false;
+bool WikiUnits::init() { return LayerExt::init(); }
+
+void WikiUnits::refreshUnits() {
     const std::set<std::string> met = metUnits();
-    {
-        // The macros other screens set for the same description.
-        progression::MacroScope macros;
-        for (const std::string& name : met) macros.set(name + "_enabled", "yes");
-        load(kDescription);
-    }
     auto* units = dynamic_cast<ScrollMenu*>(getChildByPath("units2"));
-    if (!units) return true;
+    if (!units) return;
     for (size_t i = 0; i < units->getItemsCount(); ++i) {
         mlMenuItem* item = units->getItem(i);
         const bool known = met.count(item->getName()) > 0;
         if (bw::Node* locked = item->getChildByName("locked")) locked->setVisible(!known);
         item->setOpacity(known ? 255 : 110);
     }
-    return true;
 }
 
 void WikiUnits::showUnitInfo(bw::Ref* sender) {
@@ -57,21 +55,7 @@ void WikiUnits::showUnitInfo(bw::Ref* sender) {
 
 void WikiUnits::onEnter() {
     LayerExt::onEnter();
-    if (wheel || !getChildByPath("units2")) return;
-    wheel = bw::EventListenerMouse::create();
-    const uint32_t id = extensionId();
-    wheel->onMouseScroll = [id](bw::EventMouse* event) {
-        auto* wiki = dynamic_cast<WikiUnits*>(NodeExt::findAlive(id));
-        auto* units = wiki ? dynamic_cast<ScrollMenu*>(wiki->getChildByPath("units2")) : nullptr;
-        if (units) units->scroll(0, event->getWheelAmount() > 0 ? -1 : 1);
-    };
-    bw::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(wheel.get(), this);
-}
-
-void WikiUnits::onExit() {
-    if (wheel) bw::Director::instance().getEventDispatcher().removeEventListener(wheel.get());
-    wheel = nullptr;
-    LayerExt::onExit();
+    refreshUnits();
 }
 
 NodeCallback WikiUnits::get_callback_by_description(const std::string& name) {
@@ -85,5 +69,12 @@ NodeCallback WikiUnits::get_callback_by_description(const std::string& name) {
 }
 
 void pushWikiUnits() {
-    if (IntrusivePtr<WikiUnits> wiki = WikiUnits::create()) progression::pushModal(wiki.get());
+    IntrusivePtr<WikiUnits> wiki = WikiUnits::open();
+    if (!wiki) return;
+    if (auto* units = dynamic_cast<ScrollMenu*>(wiki->getChildByPath("units2"))) {
+        auto wheel = bw::EventListenerMouse::create();
+        wheel->onMouseScroll = [units](bw::EventMouse* event) { units->scroll(0, event->getWheelAmount() > 0 ? 1 : -1); };
+        bw::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(wheel.get(), units);
+    }
+    progression::pushModal(wiki.get());
 }

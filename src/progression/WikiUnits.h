@@ -4,13 +4,12 @@
 // "ini/unitinfo/" + name + ".xml" when it exists (their name shows either way), the others
 // show their child "locked".
 //
-// Contract: a scroll menu "units2" holding the unit buttons, each with an optional child
-// "locked"; callback "unitinfo".
+// Contract: type "wikiunits"; a scroll menu "units2" holding the unit buttons, each with an
+// optional child "locked"; callback "unitinfo".
 #include <set>
 #include <string>
 
 #include "core/IntrusivePtr.h"
-#include "engine/EventListener.h"
 #include "scenes/NodeExtKinds.h"
 
 class WikiUnits : public LayerExt {
@@ -18,19 +17,19 @@ public:
     static constexpr const char* kDescription = "ini/layers/wiki_units.xml";
     static constexpr const char* kKeyMet = "createdunits";
 
-    static IntrusivePtr<WikiUnits> create();
+    // Built from the description with the met units' macros set.
+    static IntrusivePtr<WikiUnits> open();
+    // What the factory calls for the type "wikiunits": the description fills it.
     bool init() override;
+    // Met units open, the others show "locked".
+    void refreshUnits();
     // The names in "createdunits".
     static std::set<std::string> metUnits();
     // Opens the info page of the unit the sender is named after, when it was met.
     void showUnitInfo(bw::Ref* sender);
 
     void onEnter() override;
-    void onExit() override;
     NodeCallback get_callback_by_description(const std::string& name) override;
-
-private:
-    IntrusivePtr<bw::EventListenerMouse> wheel;
 };
 
 // Opens the encyclopaedia over the running layer stack (the map's and battle's "wiki").

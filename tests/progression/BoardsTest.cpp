@@ -7,6 +7,7 @@
 #include "progression/AchievementsLayer.h"
 #include "progression/WikiUnits.h"
 #include "scenes/ScrollMenu.h"
+#include "scenes/xmlLoader.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(Boards, AchievementsShowTheirProgressAndTheUnlockedOnesAsDone) {
 
 TEST_F(Boards, TheEncyclopaediaOpensOnlyTheUnitsMet) {
     UserData::shared().write(WikiUnits::kKeyMet, "creep_light,arrow");
-    IntrusivePtr<WikiUnits> wiki = WikiUnits::create();
+    IntrusivePtr<WikiUnits> wiki = WikiUnits::open();
     ASSERT_TRUE(wiki);
     screen->pushLayer(wiki.get(), true, false);
     driver.frames(2);
@@ -53,6 +54,10 @@ TEST_F(Boards, TheEncyclopaediaOpensOnlyTheUnitsMet) {
     wiki->showUnitInfo(units->getItemByName("creep_boss"));
     EXPECT_EQ(screen->getTopLayer(), wiki.get());
     EXPECT_FALSE(driver.savePicture("wiki_units_en").empty());
+
+    // Built as the map builds it, it is the same screen.
+    IntrusivePtr<bw::Node> built = xmlLoader::load_node(WikiUnits::kDescription);
+    EXPECT_TRUE(dynamic_cast<WikiUnits*>(built.get()));
 }
 
 }  // namespace
