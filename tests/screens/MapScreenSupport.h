@@ -13,6 +13,7 @@
 #include "engine/FileUtils.h"
 #include "progression/MapScene.h"
 #include "progression/QuestManager.h"
+#include "progression/RateMe.h"
 #include "scenes/mlMenuItem.h"
 #include "scenes/xmlLoader.h"
 #include "storage/TempDir.h"
@@ -40,6 +41,8 @@ public:
     void fresh() {
         xmlLoader::clearCache();
         package.restartStore();
+        // The rating prompt (tested on its own) would come over every third map.
+        UserData::shared().write(RateMe::kKeyNever, true);
         ScoreCounter::shared().reset();
         QuestManager::shared().clear();
     }
