@@ -13,6 +13,7 @@
 #include "progression/InventoryLayer.h"
 #include "progression/LackOfGold.h"
 #include "progression/ScreenHelpers.h"
+#include "progression/ScreenHooks.h"
 #include "progression/ScoreLayer.h"
 #include "scenes/DialogConfirm.h"
 #include "scenes/ScrollMenu.h"
@@ -92,6 +93,11 @@ bool ShopGear::cb_buyAnswer(int answer, const std::string& kind, int level, int 
     if (!inventory.add(kind, level)) return true;
     progression::playSound("##buy_gear##");
     counters.subMoney(ScoreCounter::kGold, price, true);
+    ParamCollection event;
+    event["event"] = "shop_gears";
+    event["name"] = kind;
+    event["level"] = std::to_string(level);
+    screenHooks().send("shop_gears", event);
     return true;
 }
 

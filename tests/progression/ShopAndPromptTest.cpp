@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "lang/Language.h"
 #include "progression/RateMe.h"
+#include "progression/ScreenHooks.h"
 #include "progression/ShopGear.h"
 
 namespace {
@@ -46,9 +47,15 @@ TEST_F(Shop, BuysWithEnoughGoldAndOnlyShowsTheNoticeWithout) {
     EXPECT_EQ(screen->getTopLayer(), shop.get());
 
     setGold(price + 5);
+    std::vector<std::string> reported;
+    screenHooks().statistic = [&](const std::string& event, const ParamCollection& params) {
+        reported.push_back(event + " " + params.get("name") + " " + params.get("level"));
+    };
     ASSERT_TRUE(tapIn(shop.get(), "list/rate2"));
     ASSERT_TRUE(answer("yes"));
     driver.advance(1);
+    screenHooks().statistic = nullptr;
+    EXPECT_EQ(reported, std::vector<std::string>{"shop_gears rate 2"});
     EXPECT_TRUE(inventory().isExistEqual("rate", 2));
     EXPECT_EQ(gold(), 5);
     restart();
