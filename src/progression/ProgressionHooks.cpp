@@ -1,5 +1,6 @@
 #include "progression/ProgressionHooks.h"
 
+#include "progression/AchievementsLayer.h"
 #include "progression/EveryDayAward.h"
 #include "progression/InventoryLayer.h"
 #include "progression/InventoryScene.h"
@@ -18,6 +19,9 @@ void installProgressionScreenHooks() {
     hooks.openInventory = [] { pushInventoryScene(); };
     hooks.openShopGear = [](SmartScene& scene) {
         if (IntrusivePtr<ShopGear> shop = ShopGear::create()) scene.pushLayer(shop.get(), true, false);
+    };
+    hooks.openAchievements = [](SmartScene& scene) {
+        if (IntrusivePtr<AchievementsLayer> board = AchievementsLayer::create()) scene.pushLayer(board.get(), true, false);
     };
     hooks.openDailyAward = [](SmartScene& scene) {
         IntrusivePtr<EveryDayAward> award = EveryDayAward::create(false);
