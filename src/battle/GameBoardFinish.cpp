@@ -50,6 +50,7 @@ void GameBoard::onFinishGame() {
         payAchievement("level_failed", 1);
         user.write("lastgameresult", 1);
     } else {
+        payAchievement("level_won", 1);
         user.level_complite(_currentLevelIndex);
         user.level_setScoresByIndex(_currentLevelIndex, gameModeIndex(_gameMode), _finishParams.stars);
         user.write("lastgameresult", 2);

@@ -12,6 +12,7 @@
 #include "battle/WaveGenerator.h"
 #include "battlescreen/BoxMenu.h"
 #include "battlescreen/ChestThresholds.h"
+#include "progression/ChestIcon.h"
 #include "battlescreen/Decoration.h"
 #include "battlescreen/GamePauseLayer.h"
 #include "battlescreen/GameScene.h"
@@ -538,10 +539,11 @@ void GameLayer::onDeathUnit(Unit* unit) {
     dropChestIfDue(unit);
 }
 
-void GameLayer::dropChestIfDue(Unit*) {
+void GameLayer::dropChestIfDue(Unit* creep) {
     if (chestThresholds.empty() || chestThresholds.front() > killedCreeps) return;
     chestThresholds.erase(chestThresholds.begin());
-    ++chestsDropped;  // the chest itself comes with the chests of the progression screens
+    ++chestsDropped;
+    if (creep) dropChest(objectsNode.get(), creep->getPosition(), getGameArea());
 }
 
 // ---- the end --------------------------------------------------------------------------------------

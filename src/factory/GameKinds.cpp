@@ -12,7 +12,7 @@ void bookGameKinds(Factory& f) {
     bookBoardEvents(f);
     // "heroicon".
     bookBattleScreenKinds(f);
-    // Quest tasks and awards, the "map" scene.
+    // Quest tasks and awards, the "map" scene, the inventory's panels.
     bookProgressionKinds(f);
     bookLaunchScreenKinds(f);
 }

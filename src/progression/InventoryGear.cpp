@@ -68,33 +68,39 @@ GearItemPtr InventoryGear::add(const std::string& kind, int level) {
     return item;
 }
 
-void InventoryGear::remove(const GearItemPtr& item) {
+bool InventoryGear::remove(const GearItemPtr& item) {
+    bool removed = false;
     if (item) {
         auto it = std::find_if(_items.begin(), _items.end(), [&](const GearItemPtr& candidate) {
             return candidate->getID() == item->getID() && !candidate->isEquipped();
         });
-        if (it != _items.end()) _items.erase(it);
+        if (it != _items.end()) {
+            _items.erase(it);
+            removed = true;
+        }
     }
     sort();
     flush();
     notify();
+    return removed;
 }
 
-void InventoryGear::upgrade(const GearItemPtr& item) {
-    if (!item) return;
+bool InventoryGear::upgrade(const GearItemPtr& item) {
+    if (!item) return false;
     if (item->getLevel() >= static_cast<int>(GearsBase::shared().maxLevel())) {
         bw::logf("InventoryGear: gear [%s] of level [%d] is at the maximum level, not merged", item->getName().c_str(),
                  item->getLevel());
-        return;
+        return false;
     }
     auto partner = std::find_if(_items.begin(), _items.end(), [&](const GearItemPtr& candidate) {
         return candidate != item && candidate->getName() == item->getName() &&
                candidate->getLevel() == item->getLevel() && !candidate->isEquipped();
     });
-    if (partner == _items.end()) return;
+    if (partner == _items.end()) return false;
     GearItemPtr other = *partner;
     item->merge();
     remove(other);
+    return true;
 }
 
 GearItemPtr InventoryGear::get(int id) const {

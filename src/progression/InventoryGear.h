@@ -24,11 +24,11 @@ public:
 
     // A new idle item; empty (logged) for an unknown kind or a level outside 1..max level.
     GearItemPtr add(const std::string& kind, int level);
-    // Takes out the first unattached item with that id.
-    void remove(const GearItemPtr& item);
+    // Takes out the first unattached item with that id; false when there was none.
+    bool remove(const GearItemPtr& item);
     // Merges the item with another unattached item of its kind and level; refused at the
-    // maximum level.
-    void upgrade(const GearItemPtr& item);
+    // maximum level. False when nothing was merged.
+    bool upgrade(const GearItemPtr& item);
     GearItemPtr get(int id) const;
     void fetch(std::list<GearItemPtr>& out) const;
     int capacity() const { return _capacity; }

@@ -442,6 +442,11 @@ NodeCallback MapLayer::get_callback_by_description(const std::string& name) {
              IntrusivePtr<bw::Node> credits = xmlLoader::load_node("ini/layers/credits.xml");
              m.push(dynamic_cast<bw::Layer*>(credits.get()));
          }},
+        {"achievements",
+         [](MapLayer& m, bw::Ref*) {
+             auto* scene = dynamic_cast<SmartScene*>(m.getScene());
+             if (scene && screenHooks().openAchievements) screenHooks().openAchievements(*scene);
+         }},
         {"rateme",
          [](MapLayer& m, bw::Ref*) {
              auto* scene = dynamic_cast<SmartScene*>(m.getScene());

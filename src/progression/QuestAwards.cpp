@@ -1,5 +1,6 @@
 #include "progression/QuestAwards.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "battle/ScoreCounter.h"
@@ -58,7 +59,10 @@ bool QuestAwardGear::apply() {
     InventoryGear& inventory = InventoryGear::shared();
     const int level = static_cast<int>(gearLevel);
     if (inventory.isExistEqual(gearName, level) || inventory.isFreeSpace()) {
-        return inventory.add(gearName, level) != nullptr;
+        // As many as the award names: the first takes the place, the others join its stack.
+        for (unsigned i = 0; i < std::max(1u, count); ++i)
+            if (!inventory.add(gearName, level)) return false;
+        return true;
     }
     if (screenHooks().expandInventory) screenHooks().expandInventory();
     return false;

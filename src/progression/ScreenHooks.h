@@ -28,6 +28,7 @@ struct ScreenHooks {
     // nothing was pushed.
     std::function<bool(SmartScene& scene, bool fromButton)> openRateMe;
     std::function<bool(SmartScene& scene)> openDailyAward;
+    std::function<void(SmartScene& scene)> openAchievements;
     // The window between full screen and a window; the pressed item is passed along.
     std::function<void(bw::Ref* sender)> toggleFullscreen;
     // The games service's leaderboard (or connecting to it).

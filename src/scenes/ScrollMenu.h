@@ -84,10 +84,11 @@ public:
 
     void onEnter() override;
 
-    bool onTouchBegan(bw::Touch* touch, bw::Event* event);
-    void onTouchMoved(bw::Touch* touch, bw::Event* event);
-    void onTouchEnded(bw::Touch* touch, bw::Event* event);
-    void onTouchCancelled(bw::Touch* touch, bw::Event* event);
+    // Virtual for lists that also drag their items out.
+    virtual bool onTouchBegan(bw::Touch* touch, bw::Event* event);
+    virtual void onTouchMoved(bw::Touch* touch, bw::Event* event);
+    virtual void onTouchEnded(bw::Touch* touch, bw::Event* event);
+    virtual void onTouchCancelled(bw::Touch* touch, bw::Event* event);
 
 protected:
     // Hooks for lists that follow the drag (empty here).

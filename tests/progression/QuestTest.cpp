@@ -225,7 +225,7 @@ TEST_F(Quests, AGearAwardWithoutRoomStaysUnpaidAndOffersMoreRoom) {
     EXPECT_TRUE(q->award());
     std::list<GearItemPtr> items;
     inventory.fetch(items);
-    ASSERT_EQ(items.size(), 1u) << "one item whatever the count";
+    ASSERT_EQ(items.size(), 3u) << "as many items as the award names";
     EXPECT_EQ(items.front()->getName(), "power");
     screenHooks().expandInventory = nullptr;
     inventory.clear();

@@ -13,6 +13,7 @@
 #include "engine/FileUtils.h"
 #include "progression/MapScene.h"
 #include "progression/QuestManager.h"
+#include "progression/RateMe.h"
 #include "scenes/mlMenuItem.h"
 #include "scenes/xmlLoader.h"
 #include "storage/TempDir.h"
@@ -42,6 +43,8 @@ public:
         package.restartStore();
         // The first level's lessons would hold the battle until a tap.
         UserData::shared().write("usetutorial", false);
+        // The rating prompt (tested on its own) would come over every third map.
+        UserData::shared().write(RateMe::kKeyNever, true);
         ScoreCounter::shared().reset();
         QuestManager::shared().clear();
     }
