@@ -1,7 +1,10 @@
 #include "progression/ProgressionKinds.h"
 
 #include "factory/Factory.h"
+#include "progression/LaunchGameLayer.h"
+#include "progression/MapLayer.h"
 #include "progression/MapScene.h"
+#include "progression/QuestIcon.h"
 #include "progression/QuestAwards.h"
 #include "progression/QuestTasks.h"
 
@@ -14,4 +17,8 @@ void bookProgressionKinds(Factory& factory) {
     factory.book<QuestAward>("award");
     factory.book<QuestAwardGear>("awardgear");
     factory.bookScene("map", [] { return bw::IntrusivePtr<bw::Scene>(MapScene::create()); });
+    // Descriptions the screens load into themselves, with the callback names they offer.
+    MapLayer::bookCallbackContracts();
+    QuestIcon::bookCallbackContracts();
+    callbackContracts::book(LaunchGameLayer::kPath, LaunchGameLayer::callbackNames());
 }
