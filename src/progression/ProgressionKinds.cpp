@@ -1,12 +1,14 @@
 #include "progression/ProgressionKinds.h"
 
 #include "factory/Factory.h"
+#include "progression/InventoryLayer.h"
 #include "progression/LaunchGameLayer.h"
 #include "progression/MapLayer.h"
 #include "progression/MapScene.h"
 #include "progression/QuestIcon.h"
 #include "progression/QuestAwards.h"
 #include "progression/QuestTasks.h"
+#include "scenes/DialogConfirm.h"
 
 void bookProgressionKinds(Factory& factory) {
     factory.book<QuestTaskEquipment>("equipment");
@@ -21,4 +23,5 @@ void bookProgressionKinds(Factory& factory) {
     MapLayer::bookCallbackContracts();
     QuestIcon::bookCallbackContracts();
     callbackContracts::book(LaunchGameLayer::kPath, LaunchGameLayer::callbackNames());
+    callbackContracts::book(InventoryLayer::kExpandRequestDialog, DialogConfirm::callbackNames());
 }
