@@ -6,7 +6,9 @@
 //                  [--pictures DIR]... [--seconds S] [--tree] [--verbose]
 // Every problem met while building (unknown type, missing picture, unknown callback,
 // nothing to tap) is one line on stderr. Exit status: 0 when the description was built
-// (and the picture written), 1 when it could not be, 2 for a wrong command line.
+// (and the picture written), 1 when it could not be, 2 for a wrong command line. A
+// description a screen class loads into itself is built as that class would, with the
+// callback names the class books for it.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,7 @@
 
 #include <pugixml.hpp>
 
+#include "lint/ContractOwner.h"
 #include "lint/Package.h"
 #include "core/NodePath.h"
 #include "engine/Director.h"
@@ -145,8 +148,9 @@ private:
 
 // Callback names the description gives its buttons that no node of the built tree
 // offers: the builder leaves those buttons dead without a word.
-void reportUnknownCallbacks(bw::Node* root, const std::string& description) {
+void reportUnknownCallbacks(bw::Node* root, const std::string& description, NodeExt* around) {
     std::vector<NodeExt*> providers;
+    if (around) providers.push_back(around);
     std::function<void(bw::Node*)> gather = [&](bw::Node* node) {
         if (auto* ext = dynamic_cast<NodeExt*>(node)) providers.push_back(ext);
         for (bw::Node* child : node->getChildren()) gather(child);
@@ -270,6 +274,7 @@ int main(int argc, char** argv) {
     }
     IntrusivePtr<bw::Node> root;
     IntrusivePtr<bw::Scene> scene;
+    lint::OwnedBuild built;
     if (o.dialog) {
         IntrusivePtr<DialogConfirm> dialog = DialogConfirm::create(o.description, o.dontAskKey, o.showDontAsk);
         IntrusivePtr<SmartScene> screen = dialog ? SmartScene::create(bw::Layer::create().get()) : nullptr;
@@ -287,7 +292,9 @@ int main(int argc, char** argv) {
         root = dialog;
         scene = screen;
     } else {
-        root = xmlLoader::load_node(o.description);
+        // As the class that shows it builds it, when the description names such a class.
+        built = lint::buildAsItsOwnerWould(o.description);
+        root = built.root;
         if (!root) {
             std::cerr << "bulwarkia-view: cannot build [" << o.description << "]\n";
             return 1;
@@ -295,7 +302,9 @@ int main(int argc, char** argv) {
         scene = sceneFor(root.get());
         director.runWithScene(scene.get());
     }
-    reportUnknownCallbacks(root.get(), o.description);
+    // A stand-in the description was built within (not into) answers its names too.
+    NodeExt* around = built.owner && static_cast<bw::Node*>(built.owner.get()) != root.get() ? built.owner.get() : nullptr;
+    reportUnknownCallbacks(root.get(), o.description, around);
     play(o.seconds);
     for (const std::string& path : o.taps) {
         if (!tap(root.get(), path)) xmlLoader::reportProblem("nothing to tap at [" + path + "]");

@@ -5,6 +5,14 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 
+pugi::xml_node Decoration::descriptionIn(const pugi::xml_document& doc) {
+    const pugi::xml_node root = doc.document_element();
+    if (root.attribute("type") || root.attribute("template")) return root;
+    for (pugi::xml_node child : root.children())
+        if (child.type() == pugi::node_element) return child;
+    return {};
+}
+
 Decoration::~Decoration() {
     if (listener) bw::Director::instance().getEventDispatcher().removeEventListener(listener.get());
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include <pugixml.hpp>
+
 #include "engine/Action.h"
 #include "engine/EventListener.h"
 #include "engine/Sprite.h"
@@ -17,6 +19,11 @@ public:
 
     Decoration() = default;
     ~Decoration() override;
+
+    // The element a decoration file describes the decoration with: its root's first
+    // element, or the root itself when that names a type or a template. Empty when the
+    // file holds neither.
+    static pugi::xml_node descriptionIn(const pugi::xml_document& doc);
 
     bw::Node* as_node_pointer() override { return this; }
     bool setProperty(const std::string& name, const std::string& value) override;

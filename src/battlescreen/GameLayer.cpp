@@ -21,12 +21,17 @@
 #include "battlescreen/MenuCreateTower.h"
 #include "battlescreen/MenuDig.h"
 #include "battlescreen/MenuTower.h"
+#include "battlescreen/MetUnits.h"
 #include "battlescreen/ShootsEffects.h"
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/TutorialManager.h"
+#include "battlescreen/UnitInfo.h"
 #include "battlescreen/WaveIcon.h"
 #include "core/Macros.h"
 #include "core/NodePath.h"
+#include "engine/ActionComposite.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionTransform.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
@@ -168,19 +173,34 @@ void GameLayer::itemShop() {
     scene->raiseAboveScores(shop.get());
 }
 
+// One table answers the descriptions and tells the content check what is offered.
+const std::vector<GameLayer::NamedCallback>& GameLayer::callbackTable() {
+    static const std::vector<NamedCallback> table = {
+        {"timefast", &GameLayer::cb_timefast}, {"timenorm", &GameLayer::cb_timenorm},
+        {"pause", &GameLayer::cb_pause},       {"hero", &GameLayer::menuHero},
+        {"exit", &GameLayer::menuExit},        {"wiki", &GameLayer::showWiki},
+        {"showunitinfo", &GameLayer::showUnitInfo}, {"itemshop", &GameLayer::cb_itemshop},
+    };
+    return table;
+}
+
+const CallbackNames& GameLayer::callbackNames() {
+    static const CallbackNames names = [] {
+        CallbackNames own;
+        for (const NamedCallback& entry : callbackTable()) own.push_back(entry.name);
+        return callbackContracts::join(own, NodeExt::callbackNames());
+    }();
+    return names;
+}
+
 NodeCallback GameLayer::get_callback_by_description(const std::string& name) {
-    if (name == "timefast") return [this](bw::Ref*) { setGameTimeRate(2.0f); };
-    if (name == "timenorm") return [this](bw::Ref*) { setGameTimeRate(1.0f); };
-    if (name == "pause") return [this](bw::Ref*) { menuPause(); };
-    if (name == "hero") return [this](bw::Ref* sender) { menuHero(sender); };
-    if (name == "exit")
-        return [this](bw::Ref*) {
-            if (exitHook) exitHook();
-        };
-    // Screens of later parts of the game plug in here; until then the buttons do nothing.
-    if (name == "itemshop") return [this](bw::Ref*) { itemShop(); };
-    if (name == "wiki" || name == "showunitinfo") return [](bw::Ref*) {};
+    for (const NamedCallback& entry : callbackTable())
+        if (name == entry.name) return [this, call = entry.call](bw::Ref* sender) { (this->*call)(sender); };
     return NodeExt::get_callback_by_description(name);
+}
+
+void GameLayer::menuExit(bw::Ref*) {
+    if (exitHook) exitHook();
 }
 
 std::string GameLayer::picture(const std::string& param, const std::string& fallback) const {
@@ -328,8 +348,11 @@ IntrusivePtr<Decoration> GameLayer::createDecorFromXmlNode(const pugi::xml_node&
     // Markers (the hero's base point) have no description: an empty node keeps their place.
     if (bw::FileUtils::instance().isFileExist(path)) {
         xmlLoader::XmlDoc doc = xmlLoader::getDoc(path);
-        pugi::xml_node description = doc->document_element();
-        if (!description) return nullptr;
+        const pugi::xml_node description = Decoration::descriptionIn(*doc);
+        if (!description) {
+            bw::logf("decoration [%s] cannot be built from [%s], skipped", kind.c_str(), path.c_str());
+            return nullptr;
+        }
         xmlLoader::DirectoryScope scope(this);
         decoration->load(description);
     }
@@ -523,13 +546,97 @@ void GameLayer::updateFlight(float dt) {
 // ---- units ----------------------------------------------------------------------------------------
 
 void GameLayer::onCreateUnit(Unit* unit) {
+    if (!unit) return;
     // Items dropped from the item box are towers to the board, but nothing the player built.
-    if (unit && unit->getType() == UnitType::tower && unit->getName().rfind("bonusitem_", 0) != 0)
+    if (unit->getType() == UnitType::tower && unit->getName().rfind("bonusitem_", 0) != 0)
         TutorialManager::shared().dispatch("level_buildtower");
-    if (!unit || unit->getType() != UnitType::hero || !heroIcon) return;
-    heroIcon->setHero(unit);
-    heroIcon->setVisible(true);
-    heroIcon->setEnabled(true);
+    if (unit->getType() == UnitType::hero && heroIcon) {
+        heroIcon->setHero(unit);
+        heroIcon->setVisible(true);
+        heroIcon->setEnabled(true);
+    }
+    // Each kind is looked at once a battle: creeps come by the hundred, pages are files.
+    const std::string& name = unit->getName();
+    if (!unitKindsSeen.insert(name).second) return;
+    if (metUnits::isMet(name) || !UnitInfo::hasPage(name)) return;
+    showUnitInfoIcon(unit);
+    metUnits::remember(name);
+}
+
+// Six slots down the right edge above the hero's button, then the next column to the
+// left: a seventh icon in the same column would sit on the hero's button, a ninth below
+// the screen where no finger could reach it.
+bw::Vec2 GameLayer::unitInfoSlot(int index) {
+    const int column = index / kUnitInfoSlotsPerColumn, row = index % kUnitInfoSlotsPerColumn;
+    return {bw::Director::instance().getVisibleSize().width - 50 - 75.0f * static_cast<float>(column),
+            550.0f - 75.0f * static_cast<float>(row)};
+}
+
+void GameLayer::showUnitInfoIcon(Unit* unit) {
+    if (!interfaceNode) return;
+    int shown = 0;
+    for (bw::Node* child : interfaceNode->getChildren())
+        if (child->getName() == UnitInfo::kName) ++shown;
+    const bw::Vec2 slot = unitInfoSlot(shown);
+    xmlLoader::macros::set("infoicon_posx", toStr(slot.x));
+    xmlLoader::macros::set("infoicon_posy", toStr(slot.y));
+    IntrusivePtr<UnitInfo> icon = UnitInfo::create(unit->getName());
+    xmlLoader::macros::erase("infoicon_posx");
+    xmlLoader::macros::erase("infoicon_posy");
+    if (!icon) return;
+    // Where the unit stands on screen, kept inside the screen so the flight is seen.
+    const bw::Size visible = bw::Director::instance().getVisibleSize();
+    bw::Vec2 from = mapToScreen(unit->getPosition());
+    from.x = std::clamp(from.x, 0.0f, visible.width);
+    from.y = std::clamp(from.y, 0.0f, visible.height);
+    icon->setPosition(from);
+    interfaceNode->addChild(icon.get(), 98);
+    icon->appearance();
+}
+
+void GameLayer::moveUnitInfoIcons(bw::Node* except) {
+    if (!interfaceNode) return;
+    int index = 0;
+    for (bw::Node* child : interfaceNode->getChildren()) {
+        if (child == except || child->getName() != UnitInfo::kName) continue;
+        auto move = bw::EaseBackOut::create(bw::MoveTo::create(0.5f, unitInfoSlot(index++)));
+        child->runAction(bw::Sequence::create(bw::DelayTime::create(1.0f), move).get());
+    }
+}
+
+bool GameLayer::pushOnStack(bw::Node* node, const std::string& path) {
+    auto* layer = dynamic_cast<bw::Layer*>(node);
+    auto* stack = dynamic_cast<LayerStackTarget*>(getScene());
+    if (!layer || !stack) {
+        bw::logf("battle screen: [%s] is no layer that can be shown", path.c_str());
+        return false;
+    }
+    stack->pushLayer(layer, true, false);
+    // Over the counters bar, like every layer pushed over the battle.
+    if (auto* battle = dynamic_cast<GameScene*>(getScene())) battle->raiseAboveScores(layer);
+    return true;
+}
+
+void GameLayer::showUnitInfo(bw::Ref* sender) {
+    auto* node = dynamic_cast<bw::Node*>(sender);
+    if (!node || !UnitInfo::hasPage(node->getName())) return;
+    const std::string path = UnitInfo::pagePath(node->getName());
+    IntrusivePtr<bw::Node> page = xmlLoader::load_node(path);
+    pushOnStack(page.get(), path);
+}
+
+void GameLayer::showWiki(bw::Ref*) {
+    const std::string path = kWikiDescription;
+    if (!bw::FileUtils::instance().isFileExist(path)) return;  // the encyclopaedia is not in this package
+    const std::vector<std::string> met = metUnits::list();
+    for (const std::string& name : met) xmlLoader::macros::set(name + "_enabled", "yes");
+    IntrusivePtr<bw::Node> page;
+    {
+        xmlLoader::DirectoryScope scope(this);
+        page = xmlLoader::load_node(path);
+    }
+    for (const std::string& name : met) xmlLoader::macros::erase(name + "_enabled");
+    if (dynamic_cast<LayerExt*>(page.get())) pushOnStack(page.get(), path);
 }
 
 void GameLayer::onDeathUnit(Unit* unit) {

@@ -8,12 +8,13 @@
 // The menus sit under "interface" as "menucreatetower", "menutower" and "menudig".
 // Contract of "scene.xml": nodes "interface", "interface/menu" (created when missing),
 // optional buttons "interface/menu/timefast", "interface/menu/timenorm",
-// "interface/menu/pause", "interface/menu/hero" (a "heroicon"). Callbacks offered:
-// "timefast", "timenorm", "pause", "exit", "hero", "wiki", "showunitinfo", "itemshop". Parameters (pictures): "image_radius",
-// "image_emptytouch", "image_waveicon", "image_wavearrow", "image_wavering".
+// "interface/menu/pause", "interface/menu/hero" (a "heroicon"); the callbacks offered
+// are callbackNames(). Parameters (pictures): "image_radius", "image_emptytouch",
+// "image_waveicon", "image_wavearrow", "image_wavering".
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class WaveIcon;
 class GameLayer : public bw::Layer, public NodeExt, public BattleHost {
 public:
     static constexpr const char* kDescription = "ini/gamescene/scene.xml";
+    // The unit encyclopaedia, built with the battle layer booked around it.
+    static constexpr const char* kWikiDescription = "ini/layers/wiki_units.xml";
     static constexpr float kTapDistance = 50.0f;
     static constexpr float kHeroMoveDistance = 100.0f;
     // The HUD strip at the top that menus leave free.
@@ -59,6 +62,8 @@ public:
     bool init() override;
     bw::Node* as_node_pointer() override { return this; }
     NodeCallback get_callback_by_description(const std::string& name) override;
+    // The names the battle layer answers for "scene.xml" (its own and the node extension's).
+    static const CallbackNames& callbackNames();
 
     GameBoard& getGameBoard() { return board; }
     const GameBoard& getGameBoard() const { return board; }
@@ -131,6 +136,21 @@ public:
     using FrameHook = std::function<void(float)>;
     void setBeforeFrame(FrameHook hook) { beforeFrame = std::move(hook); }
 
+    // ---- new units ----
+    // The kind's info icon, flying from the unit to the next free slot on the right.
+    void showUnitInfoIcon(Unit* unit);
+    // Every other info icon moves up into the slots left free.
+    void moveUnitInfoIcons(bw::Node* except);
+    // The info page of the unit the sender is named after, pushed on the layer stack.
+    void showUnitInfo(bw::Ref* sender);
+    // The unit encyclopaedia "ini/layers/wiki_units.xml", its met kinds enabled by macros.
+    void showWiki(bw::Ref* sender);
+    // Pushes a page over the battle (above the counters bar); false, logged with `path`,
+    // when it is no layer.
+    bool pushOnStack(bw::Node* node, const std::string& path);
+    static constexpr int kUnitInfoSlotsPerColumn = 6;
+    static bw::Vec2 unitInfoSlot(int index);
+
     // ---- the end and restarts ----
     // Lets go of everything of the battle: afterwards nothing of this layer or its board
     // is used and none of its listeners remains.
@@ -196,6 +216,17 @@ public:
     void onExit() override;
 
 private:
+    struct NamedCallback {
+        const char* name;
+        void (GameLayer::*call)(bw::Ref*);
+    };
+    static const std::vector<NamedCallback>& callbackTable();
+    void cb_timefast(bw::Ref*) { setGameTimeRate(2.0f); }
+    void cb_timenorm(bw::Ref*) { setGameTimeRate(1.0f); }
+    void cb_pause(bw::Ref*) { menuPause(); }
+    void menuExit(bw::Ref*);
+    void cb_itemshop(bw::Ref*) { itemShop(); }
+
     void createInterface();
     void createBoxMenu();
     IntrusivePtr<Decoration> createDecorFromXmlNode(const pugi::xml_node& element);
@@ -239,6 +270,7 @@ private:
     std::vector<int> chestThresholds;
     bool finishScheduled = false;
     std::list<std::string> excludedTowers;
+    std::set<std::string> unitKindsSeen;  // kinds whose info icon has been decided on
     int levelIndex = -1;
     // The camera flight to the first wave: seconds since it began, -1 when none runs.
     float flightTime = -1;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "lint/DatabaseChecker.h"
+#include "lint/DecorationChecker.h"
 #include "lint/DescriptionChecker.h"
 #include "lint/LanguageChecker.h"
 #include "lint/ScriptChecker.h"
@@ -35,6 +36,7 @@ void registerBuiltinCheckers(CheckerRegistry& registry) {
     registry.add(std::make_unique<LanguageChecker>());
     registry.add(std::make_unique<ScriptChecker>());
     registry.add(std::make_unique<DatabaseChecker>());
+    registry.add(std::make_unique<DecorationChecker>());
 }
 
 Summary checkPackage(const CheckerRegistry& registry, const Package& package, const std::vector<std::string>& named,

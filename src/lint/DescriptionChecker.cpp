@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include "lint/ContractOwner.h"
+#include "core/Macros.h"
 #include "scenes/BuildReport.h"
 #include "scenes/xmlLoader.h"
 
@@ -24,12 +26,22 @@ bool drawnAtBuildTime(const Package& package, const std::string& message) {
     return !package.fullPath("art/" + name.substr(0, name.size() - 4) + ".svg").empty();
 }
 
+constexpr const char* kUnknownCallback = "unknown callback [";
+
 class Collector : public xmlLoader::ProblemSink {
 public:
-    Collector(const Package& package, Report& report, std::set<std::string>& cycles, bool screenPicturesExpected)
-        : _package(package), _report(report), _cycles(cycles), _screenPicturesExpected(screenPicturesExpected) {}
+    Collector(const Package& package, Report& report, std::set<std::string>& cycles, bool screenPicturesExpected,
+              std::string ownCallbacksUnjudged)
+        : _package(package),
+          _report(report),
+          _cycles(cycles),
+          _screenPicturesExpected(screenPicturesExpected),
+          _ownCallbacksUnjudged(std::move(ownCallbacksUnjudged)) {}
     void report(const xmlLoader::Problem& p) override {
         if (p.message.rfind("template cycle", 0) == 0 && !_cycles.insert(p.message).second) return;
+        if (!_ownCallbacksUnjudged.empty() && p.file == _ownCallbacksUnjudged &&
+            p.message.rfind(kUnknownCallback, 0) == 0)
+            return;
         if (!_screenPicturesExpected && p.message.rfind(std::string("missing image [") + kBattleScreenPictures, 0) == 0)
             return;
         if (drawnAtBuildTime(_package, p.message)) return;
@@ -41,7 +53,15 @@ private:
     Report& _report;
     std::set<std::string>& _cycles;
     bool _screenPicturesExpected;
+    std::string _ownCallbacksUnjudged;  // a template checked on its own
 };
+
+void collectTemplates(const pugi::xml_node& element, std::set<std::string>& out) {
+    const std::string templ = xmlLoader::macros::parse(element.attribute("template").as_string());
+    if (!templ.empty()) out.insert(templ);
+    for (pugi::xml_node child : element.children())
+        if (child.type() == pugi::node_element) collectTemplates(child, out);
+}
 
 bool rootIsNode(const pugi::xml_node& root) { return root.attribute("type") || root.attribute("template"); }
 
@@ -69,9 +89,21 @@ void DescriptionChecker::check(const Package& package, const std::string& file, 
     std::error_code error;
     const bool screenPicturesExpected =
         std::filesystem::is_directory(std::filesystem::path(package.root()) / kBattleScreenPictures, error);
-    Collector collector(package, report, _cycles, screenPicturesExpected);
+    Collector collector(package, report, _cycles, screenPicturesExpected,
+                        templates(package).count(file) ? file : std::string());
     xmlLoader::ProblemScope scope(&collector);
-    xmlLoader::load_node(file);
+    buildAsItsOwnerWould(file);
+}
+
+const std::set<std::string>& DescriptionChecker::templates(const Package& package) {
+    if (_templatesFound) return _templates;
+    _templatesFound = true;
+    for (const std::string& file : package.contentFiles()) {
+        if (file.rfind("ini/", 0) != 0) continue;
+        xmlLoader::XmlDoc doc = xmlLoader::getDoc(file);
+        if (pugi::xml_node root = doc->document_element()) collectTemplates(root, _templates);
+    }
+    return _templates;
 }
 
 }  // namespace lint

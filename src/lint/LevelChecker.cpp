@@ -1,5 +1,6 @@
 #include "lint/LevelChecker.h"
 
+#include "lint/DecorationChecker.h"
 #include "battle/LevelFileCheck.h"
 
 namespace lint {
@@ -11,8 +12,9 @@ int LevelChecker::claim(const Package&, const std::string& file) const {
     return 10;
 }
 
-void LevelChecker::check(const Package&, const std::string& file, Report& report) {
+void LevelChecker::check(const Package& package, const std::string& file, Report& report) {
     for (const LevelFileIssue& issue : checkLevelFile(file)) report.add({file, issue.where, issue.message});
+    checkLevelDecorations(package, file, report);
 }
 
 }  // namespace lint

@@ -28,6 +28,7 @@ public:
     static constexpr const char* kDescription = "ini/inventory/layer.xml";
     static constexpr const char* kExpandNeeded = "dialog_expandinventory";
     static constexpr const char* kExpandOffered = "dialog_expandinventoryrequest";
+    static constexpr const char* kExpandRequestDialog = "ini/inventory/dialog_expandinventoryrequest.xml";
 
     static IntrusivePtr<InventoryLayer> create(const std::string& path = kDescription);
     ~InventoryLayer() override;

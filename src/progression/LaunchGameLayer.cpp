@@ -88,6 +88,12 @@ void LaunchGameLayer::launch() {
     disappearance(true);
 }
 
+const CallbackNames& LaunchGameLayer::callbackNames() {
+    static const CallbackNames names =
+        callbackContracts::join({"gamemode", "game", "garage", "itemshop"}, LayerExt::callbackNames());
+    return names;
+}
+
 NodeCallback LaunchGameLayer::get_callback_by_description(const std::string& name) {
     const uint32_t id = extensionId();
     auto forLayer = [id](void (*f)(LaunchGameLayer&)) -> NodeCallback {

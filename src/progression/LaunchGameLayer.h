@@ -21,6 +21,8 @@ public:
     using LayerExt::init;
     void fetch();
     NodeCallback get_callback_by_description(const std::string& name) override;
+    // The names above with the layer's own, as data for content checks ("ini/layers/gamemode.xml").
+    static const CallbackNames& callbackNames();
 
     // Toggles between normal and hard.
     void toggleMode();

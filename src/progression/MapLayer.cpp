@@ -418,10 +418,9 @@ void MapLayer::clearUserData() {
     push(dialog.get());
 }
 
-NodeCallback MapLayer::get_callback_by_description(const std::string& name) {
-    const uint32_t id = extensionId();
-    using Action = void (*)(MapLayer&, bw::Ref*);
-    static const std::map<std::string, Action> commands{
+// One table answers the description's buttons and tells the content check what is offered.
+const std::map<std::string, MapLayer::Command>& MapLayer::commandTable() {
+    static const std::map<std::string, Command> commands{
         {"back", [](MapLayer& m, bw::Ref* s) { m.cb_back(s); }},
         {"garage", [](MapLayer& m, bw::Ref* s) { m.cb_garage(s); }},
         {"game", [](MapLayer& m, bw::Ref* s) { m.cb_game(s, -1, false); }},
@@ -462,6 +461,27 @@ NodeCallback MapLayer::get_callback_by_description(const std::string& name) {
         {"screenmode", [](MapLayer&, bw::Ref* s) { if (screenHooks().toggleFullscreen) screenHooks().toggleFullscreen(s); }},
         {"records", [](MapLayer&, bw::Ref*) { if (screenHooks().openRecords) screenHooks().openRecords(); }},
     };
+    return commands;
+}
+
+const CallbackNames& MapLayer::callbackNames() {
+    static const CallbackNames names = [] {
+        CallbackNames own{"lang_*"};
+        for (const auto& entry : commandTable()) own.push_back(entry.first);
+        return callbackContracts::join(own, LayerExt::callbackNames());
+    }();
+    return names;
+}
+
+void MapLayer::bookCallbackContracts() {
+    callbackContracts::book(std::string(kFolder) + "/" + kFile, callbackNames());
+    for (const char* dialog : {kLevelLockedDialog, kExitDialog, kClearDialog})
+        callbackContracts::book(dialog, DialogConfirm::callbackNames());
+}
+
+NodeCallback MapLayer::get_callback_by_description(const std::string& name) {
+    const uint32_t id = extensionId();
+    const auto& commands = commandTable();
     auto found = commands.find(name);
     if (found != commands.end()) return forLayer(id, found->second);
     if (name.rfind("lang_", 0) == 0) {

@@ -8,6 +8,7 @@
 // "openalllevels", "screenmode", "records". Flags: "ini/mapscene/flag0.xml", "flag0_nonactive",
 // "flag1", "flag2", "flag3_bonus", each with the events "appearance", "showself",
 // "firstappearance" (optional).
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     void onExit() override;
     void onKeyReleased(bw::KeyCode key, bw::Event* event) override;
     NodeCallback get_callback_by_description(const std::string& name) override;
+    // The names above, with the layer's own (and "lang_CODE"), as data for content checks.
+    static const CallbackNames& callbackNames();
+    // Books the map's description and the dialogs it shows with the names they are offered.
+    static void bookCallbackContracts();
 
     void activateLocations();
     IntrusivePtr<mlMenuItem> createFlag(int levelIndex, int dependence, const bw::Vec2& position, bool isAdditional);
@@ -71,6 +76,8 @@ public:
     const std::vector<IntrusivePtr<bw::Sprite>>& getPathDots() const { return pathDots; }
 
 private:
+    using Command = void (*)(MapLayer&, bw::Ref*);
+    static const std::map<std::string, Command>& commandTable();
     void loadLocations(const pugi::xml_node& element, std::vector<Location>& into);
     void installTouches();
     void saveScroll();

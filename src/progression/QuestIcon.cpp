@@ -117,6 +117,18 @@ void QuestIcon::click(bw::Ref*) {
     screenHooks().tutorial("quest_opendesc");
 }
 
+const CallbackNames& QuestIcon::callbackNames() {
+    static const CallbackNames names = callbackContracts::join({"award", "awardlock"}, NodeExt::callbackNames());
+    return names;
+}
+
+void QuestIcon::bookCallbackContracts() {
+    // The icon and the window the shipped quests name ("iconpath", "descpath").
+    callbackContracts::book("ini/quests/icon.xml", callbackNames());
+    callbackContracts::book("ini/quests/window.xml", callbackContracts::join(callbackNames(), LayerExt::callbackNames()));
+    callbackContracts::book(kAwardLockDialog, DialogConfirm::callbackNames());
+}
+
 NodeCallback QuestIcon::get_callback_by_description(const std::string& name) {
     const uint32_t id = extensionId();
     if (name == "award") {

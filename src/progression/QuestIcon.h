@@ -22,6 +22,10 @@ public:
     void click(bw::Ref* sender);
     // The quest window's buttons: "award" claims, "awardlock" explains why it cannot yet.
     NodeCallback get_callback_by_description(const std::string& name) override;
+    static const CallbackNames& callbackNames();
+    // Books the quest icon, the quest window (a layer built with the icon around it) and
+    // the award-lock dialog with the names they are offered.
+    static void bookCallbackContracts();
     void award(bw::Ref* sender);
     void awardlock(bw::Ref* sender);
 

@@ -129,6 +129,16 @@ void TitleLayer::pushMap() {
     bw::Director::instance().pushScene(map.get());
 }
 
+const CallbackNames& TitleLayer::callbackNames() {
+    static const CallbackNames names = callbackContracts::join({kProfilePrefix}, LayerExt::callbackNames());
+    return names;
+}
+
+void TitleLayer::bookCallbackContracts() {
+    callbackContracts::book(std::string(kFolder) + kFile, callbackNames());
+    callbackContracts::book(std::string(kFolder) + "*/" + kFile, callbackNames());
+}
+
 NodeCallback TitleLayer::get_callback_by_description(const std::string& name) {
     if (name.rfind(kProfilePrefix, 0) != 0) return LayerExt::get_callback_by_description(name);
     const std::string profile = name.substr(std::string(kProfilePrefix).size());

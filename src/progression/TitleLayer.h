@@ -26,6 +26,10 @@ public:
     void onEnter() override;
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override;
     NodeCallback get_callback_by_description(const std::string& name) override;
+    // "userprofile:NAME" with the layer's own, as data for content checks; booked for the
+    // description and its twins per language.
+    static const CallbackNames& callbackNames();
+    static void bookCallbackContracts();
 
     void loadResource();
     // Counts the calls: loadResource() makes the first, the loader's completion the

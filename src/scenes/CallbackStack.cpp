@@ -2,6 +2,8 @@
 // that buttons name.
 #include <vector>
 
+#include "engine/Log.h"
+#include "scenes/BuildReport.h"
 #include "scenes/NodeExt.h"
 #include "scenes/xmlLoader.h"
 
@@ -43,6 +45,15 @@ NodeCallback get_callback_by_description(const std::string& text) {
         if (NodeCallback callback = ext->get_callback_by_description(text)) return callback;
     }
     return nullptr;
+}
+
+NodeCallback resolveCallback(const std::string& text) {
+    NodeCallback callback = get_callback_by_description(text);
+    if (!callback && !text.empty()) {
+        bw::logf("xmlLoader: no owner offers the callback [%s]", text.c_str());
+        reportProblem("unknown callback [" + text + "]");
+    }
+    return callback;
 }
 
 }  // namespace xmlLoader

@@ -26,6 +26,11 @@ bool DialogConfirm::isDontAsk(const std::string& key) { return UserData::shared(
 
 void DialogConfirm::setDontAsk(const std::string& key) { UserData::shared().write(kKeyPrefix + key, true); }
 
+const CallbackNames& DialogConfirm::callbackNames() {
+    static const CallbackNames names = callbackContracts::join({"ok", "cancel", "dontask"}, LayerExt::callbackNames());
+    return names;
+}
+
 NodeCallback DialogConfirm::get_callback_by_description(const std::string& name) {
     const uint32_t id = extensionId();
     auto dialog = [id] { return dynamic_cast<DialogConfirm*>(NodeExt::findAlive(id)); };

@@ -39,6 +39,7 @@ public:
     // The back key and "close": a refusal, then the dialog leaves.
     void disappearance(bool force) override;
     NodeCallback get_callback_by_description(const std::string& name) override;
+    static const CallbackNames& callbackNames();
 
 private:
     using LayerExt::init;

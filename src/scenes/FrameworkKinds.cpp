@@ -8,6 +8,8 @@
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "factory/Factory.h"
+#include "scenes/CallbackContracts.h"
+#include "scenes/DialogConfirm.h"
 #include "scenes/Events.h"
 #include "scenes/MenuItemCooldown.h"
 #include "scenes/NodeExtKinds.h"
@@ -42,6 +44,8 @@ void bookFrameworkKinds(Factory& f) {
     f.book<EventScene>("scenestack");
     f.book<EventCreateNode>("createnode");
     f.book<EventStatisticAccumulate>("statistic_accumulate");
+    // The restart question is shown as a yes/no dialog, which loads it into itself.
+    callbackContracts::book("ini/dialogs/restart_app.xml", DialogConfirm::callbackNames());
 }
 
 void bookFrameworkGameKinds(Factory& f) { f.book<MenuItemCooldown>("menuitemcooldown"); }

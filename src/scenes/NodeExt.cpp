@@ -51,6 +51,11 @@ NodeCallback NodeExt::get_callback_by_description(const std::string& name) {
     return nullptr;
 }
 
+const CallbackNames& NodeExt::callbackNames() {
+    static const CallbackNames names = {"runevent:", "openurl:"};
+    return names;
+}
+
 bool NodeExt::init() { return true; }
 
 void NodeExt::load(const std::string& folder, const std::string& file) {

@@ -14,6 +14,7 @@
 #include "core/ParamCollection.h"
 #include "engine/Action.h"
 #include "engine/Node.h"
+#include "scenes/CallbackContracts.h"
 #include "scenes/EventBase.h"
 #include "scenes/NodeKinds.h"
 
@@ -35,6 +36,8 @@ public:
     // "runevent:NAME" runs the event list NAME of this node; "openurl:ADDRESS" opens the
     // address. Empty for anything else. Classes add their own names and fall back here.
     virtual NodeCallback get_callback_by_description(const std::string& name);
+    // The names above, as data for content checks.
+    static const CallbackNames& callbackNames();
     virtual ~NodeExt();
     virtual bool init();
     // "folder/file" (no "/" added when the folder ends with one; an empty folder: the file).

@@ -44,6 +44,11 @@ void LayerExt::disappearance(bool force) {
 
 SmartScene* LayerExt::getSmartScene() const { return dynamic_cast<SmartScene*>(getScene()); }
 
+const CallbackNames& LayerExt::callbackNames() {
+    static const CallbackNames names = callbackContracts::join({"close", "pushlayer:"}, NodeExt::callbackNames());
+    return names;
+}
+
 NodeCallback LayerExt::get_callback_by_description(const std::string& name) {
     const uint32_t id = extensionId();
     if (name == "close") {

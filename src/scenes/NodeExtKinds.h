@@ -25,6 +25,7 @@ public:
     // running, since its actions would never be stepped).
     virtual void disappearance(bool force);
     NodeCallback get_callback_by_description(const std::string& name) override;
+    static const CallbackNames& callbackNames();
     bool getDispatchKeyBack() const { return dispatchKeyBack; }
     void setDispatchKeyBack(bool on) { dispatchKeyBack = on; }
     bool isAppearancePending() const { return appearancePending; }

@@ -178,6 +178,9 @@ bool setPropertyOf(bw::Node* node, NodeExt* ext, int id, const std::string& raw)
         case kPosInterval: setPosInterval(node, value); break;
         case kPosRadius: setPosRadius(node, value); break;
         case kScale: {
+            // One number reads as 0x0 and hides the node: a slip the checkers name.
+            if (reportingProblems() && !value.empty() && value.find('x') == std::string::npos)
+                reportProblem("scale [" + value + "] is one number and reads as 0x0; write [" + value + "x" + value + "]");
             bw::Vec2 s = strToPoint(value);
             node->setScale(s.x, s.y);
             break;
@@ -256,9 +259,9 @@ bool setPropertyOf(bw::Node* node, NodeExt* ext, int id, const std::string& raw)
             break;
         case kCallback: {
             if (auto* item = dynamic_cast<MenuItemTarget*>(node)) {
-                item->setCallback(get_callback_by_description(value));
+                item->setCallback(resolveCallback(value));
             } else {
-                ifKind<bw::MenuItem>(node, [&](bw::MenuItem& m) { m.setCallback(get_callback_by_description(value)); });
+                ifKind<bw::MenuItem>(node, [&](bw::MenuItem& m) { m.setCallback(resolveCallback(value)); });
             }
             break;
         }

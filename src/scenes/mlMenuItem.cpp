@@ -233,7 +233,7 @@ void mlMenuItem::on_click(bw::Ref* sender) {
 
 bool mlMenuItem::setProperty(const std::string& name, const std::string& value) {
     if (name == "onselected") {
-        callbackOnSelected = xmlLoader::get_callback_by_description(value);
+        callbackOnSelected = xmlLoader::resolveCallback(value);
         return true;
     }
     return NodeExt::setProperty(name, value);

@@ -77,6 +77,9 @@ IntrusivePtr<bw::Action> load_action_from_file(const std::string& path);
 // --- callbacks ---------------------------------------------------------------------------
 // Asks the nodes being built, innermost first; empty when none knows the description.
 NodeCallback get_callback_by_description(const std::string& text);
+// The same for a name a description gives a button: a name nobody offers is logged and
+// reported as "unknown callback [name]" (the button then does nothing).
+NodeCallback resolveCallback(const std::string& text);
 void bookDirectory(NodeExt* provider);
 void unbookDirectory();
 // Number of providers on the stack (0 between builds).

@@ -93,3 +93,44 @@ TEST_F(MapScenery, PlacementDependsOnlyOnTheLevelAndTheSeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The decorations the level files place stand on free ground, off the roads, the tower
+// places and the road markers, clear of the bar at the top and the unit info icons'
+// column at the right; and the picture's own scenery leaves their ground free.
+TEST_F(MapScenery, DecorationsOfTheShippedLevelsStandOnGroundKeptFreeForThem) {
+    size_t placed = 0;
+    for (int index = 0; index < levelCount(); ++index) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        const LevelData level = LevelLoader::load(index, GameMode::normal);
+        const std::vector<art::SceneryPiece> pieces = art::placeScenery(level, index);
+        const std::vector<bw::Vec2> spots = art::decorationSpots(level);
+        placed += spots.size();
+        for (size_t i = 0; i < spots.size(); ++i) {
+            const bw::Vec2& spot = spots[i];
+            const bw::Vec2 top(spot.x, spot.y + art::kDecorationHeight);
+            for (const bw::Vec2& p : {spot, top}) {
+                EXPECT_GE(art::distanceToRoads(level, p.x, p.y), art::kRoadClearance + art::kDecorationClearance)
+                    << "decoration " << i << " at " << spot.x << "," << spot.y << " is on a road";
+                for (const TowerPlaseDef& place : level.towerPlaces)
+                    EXPECT_GE(place.position.distance(p), art::kPlaceClearance + art::kDecorationClearance)
+                        << "decoration " << i << " at " << spot.x << "," << spot.y << " covers a tower place";
+            }
+            EXPECT_LE(top.y, level.mapSize.height - 48) << "under the battle's bar";
+            EXPECT_FALSE(spot.x > level.mapSize.width - 100 && spot.y > 250 && spot.y < 600)
+                << "decoration " << i << " under the unit info icons";
+            for (const art::SceneryPiece& piece : pieces) {
+                const bool marker = piece.kind == "entrance" || piece.kind == "keep";
+                for (float up : {0.0f, piece.crown})
+                    for (const bw::Vec2& p : {spot, top})
+                        EXPECT_GE(bw::Vec2(piece.x, piece.y + up).distance(p), piece.radius + art::kDecorationClearance)
+                            << (marker ? "decoration in the " : "scenery over the decoration: ") << piece.kind << " at "
+                            << piece.x << "," << piece.y;
+            }
+        }
+    }
+    EXPECT_GT(placed, 12u) << "the levels place their decorations";
+}
+
+}  // namespace

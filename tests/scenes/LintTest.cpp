@@ -2,6 +2,8 @@
 // once, on its own line, and nothing else is.
 #include "SceneTestSupport.h"
 #include "lint/Checker.h"
+#include "lint/DecorationChecker.h"
+#include "scenes/CallbackContracts.h"
 
 namespace {
 
@@ -49,6 +51,54 @@ TEST_F(LintTest, ReportsExactlyThePlantedProblems) {
     EXPECT_EQ(summary.checked, 6u) << "three screens, three templates";
     EXPECT_EQ(summary.skipped, 2u) << "the sounds list and the notes are no descriptions";
     EXPECT_EQ(summary.withProblems, 3u);
+}
+
+// A callback name is judged against what the description's owner offers: the names booked
+// for a description a class loads into itself, else what its root's type answers (with
+// the names of an owner booked around the build on top); a template's own callbacks
+// where it is used.
+TEST_F(LintTest, CallbackNamesTheOwnerDoesNotOfferAreReported) {
+    callbackContracts::book("ini/screens/owned.xml", {"play", "runevent:"});
+    callbackContracts::book("ini/screens/around.xml", {"play"}, callbackContracts::Built::Around);
+    lint::Report report;
+    const lint::Summary summary = checkFixture("lintcallbacks", {}, report);
+
+    const std::vector<std::string> expected = {
+        "ini/screens/around.xml: /around/children/node/children/node[3]: unknown callback [nosuch]",
+        "ini/screens/layer.xml: /layer/children/node/children/node[3]: unknown callback [ok]",
+        "ini/templates/button.xml: /button: unknown callback [play]",
+        "ini/screens/owned.xml: /owned/children/node/children/node[2]: unknown callback [close]",
+        "ini/screens/owned.xml: /owned/children/node/children/node[3]: unknown callback [nosuch]",
+    };
+    EXPECT_EQ(lines(report), expected);
+    EXPECT_EQ(summary.checked, 4u);
+}
+
+// Decorations are built as the battle screen builds them (the root's element, or a root
+// that names its type), and a level's decoration without a description is named.
+TEST_F(LintTest, DecorationsAreBuiltAsDecorationsAndEachPlacedKindHasOne) {
+    lint::Report report;
+    const lint::Summary summary = checkFixture("lintdecor",
+                                               {"ini/maps/animations/broken.xml", "ini/maps/animations/flat.xml",
+                                                "ini/maps/animations/hollow.xml", "ini/maps/animations/lamp.xml"},
+                                               report);
+    const std::vector<std::string> expected = {
+        "ini/maps/animations/broken.xml: /broken/decoration: unknown property [postion]",
+        "ini/maps/animations/broken.xml: /broken/decoration: scale [2] is one number and reads as 0x0; write [2x2]",
+        "ini/maps/animations/broken.xml: /broken/decoration/children/node: unknown type [sprit]",
+        "ini/maps/animations/hollow.xml: no decoration element inside the root",
+    };
+    EXPECT_EQ(lines(report), expected);
+    EXPECT_EQ(summary.checked, 4u);
+
+    lint::Package package(std::string(BW_TEST_FIXTURES) + "/scenes/lintdecor");
+    lint::Report levels;
+    {
+        lint::PackageScope scope(package);
+        lint::checkLevelDecorations(package, "ini/maps/map0.xml", levels);
+    }
+    EXPECT_EQ(lines(levels), std::vector<std::string>{"ini/maps/map0.xml: /level/decorations/lampp: decoration "
+                                                      "[lampp] has no description [ini/maps/animations/lampp.xml]"});
 }
 
 TEST_F(LintTest, LanguageTablesReportShortRowsAndUnknownCodes) {

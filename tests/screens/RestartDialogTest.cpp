@@ -30,12 +30,13 @@ void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.code; }
 class RestartDialog : public ::testing::TestWithParam<LanguageCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(package.selectLanguage(GetParam().code)); }
-    // Builds and shows the dialog; problems other than pictures still to be drawn fail.
-    bw::Node* show() {
+    // Builds and shows the dialog as the game does (a yes/no dialog, which answers its
+    // buttons' callbacks); problems other than pictures still to be drawn fail.
+    bw::Node* show(bool offerSwitch = false) {
         xmlLoader::ProblemList problems;
         {
             xmlLoader::ProblemScope scope(&problems);
-            dialog = xmlLoader::load_node(kDialog);
+            dialog = DialogConfirm::create(kDialog, "restart", offerSwitch);
         }
         for (const auto& p : problems.problems)
             if (p.message.rfind("missing image [", 0) != 0) ADD_FAILURE() << p.path << ": " << p.message;
@@ -81,8 +82,7 @@ TEST_P(RestartDialog, ShowsItsTranslatedTextsAndButtonsInsideThePanel) {
 }
 
 TEST_P(RestartDialog, ShowsTheAskNoMoreSwitchWhenTheScreenOffersIt) {
-    package.setMacro("dontask_visible", "yes");
-    ASSERT_TRUE(show());
+    ASSERT_TRUE(show(true));
     EXPECT_TRUE(driver.visible(dialog->getName() + "/panel/menu/dontask"));
     EXPECT_FALSE(driver.savePicture("restart_app_dontask_" + GetParam().code).empty());
 }

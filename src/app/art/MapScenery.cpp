@@ -69,6 +69,16 @@ float laneDistance(const bw::Vec2& p, const RouteLane& lane) {
     return best;
 }
 
+std::vector<bw::Vec2> decorationSpots(const LevelData& level) {
+    std::vector<bw::Vec2> spots;
+    for (pugi::xml_node element : level.root.child("decorations").children()) {
+        // The hero's post is a marker on the road that draws nothing.
+        if (element.type() != pugi::node_element || std::string(element.name()) == "base_point") continue;
+        spots.emplace_back(element.attribute("x").as_float(0), element.attribute("y").as_float(0));
+    }
+    return spots;
+}
+
 float distanceToRoads(const LevelData& level, float x, float y) {
     const bw::Vec2 p(x, y);
     float best = 1e9f;
@@ -87,6 +97,10 @@ std::vector<SceneryPiece> placeScenery(const LevelData& level, int seed) {
         addMarker(markers, "entrance", start, 32, 28);
         addMarker(markers, "keep", end, 44, 48);
     }
+    // Decorations are no markers of the picture: their ground is kept free, nothing drawn.
+    std::vector<SceneryPiece> reserved;
+    for (const bw::Vec2& spot : decorationSpots(level))
+        reserved.push_back({"decoration", spot.x, spot.y, kDecorationClearance, kDecorationHeight});
 
     // One candidate per cell of a jittered grid; the hash decides whether it holds a piece
     // and which. Pieces near a road are likelier, so the roads are lined with variation.
@@ -119,6 +133,7 @@ std::vector<SceneryPiece> placeScenery(const LevelData& level, int seed) {
                 clear = clear && place.position.distance({x, y}) >= kPlaceClearance + kind->radius &&
                         place.position.distance(crown) >= kPlaceClearance + kind->radius;
             for (const SceneryPiece& m : markers) clear = clear && apart(m, {x, y}, crown, kind->radius);
+            for (const SceneryPiece& r : reserved) clear = clear && apart(r, {x, y}, crown, kind->radius);
             if (clear) scattered.push_back({kind->name, x, y, kind->radius, kind->crown});
         }
     }

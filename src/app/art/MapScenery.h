@@ -2,7 +2,8 @@
 // Where a level's map picture gets its scenery: an entrance at the start of every road, a
 // keep at its end, and trees, rocks and bushes scattered on the grass. Placement is a pure
 // function of the level (fixed seeds), so the picture is the same on every build, and no
-// piece but the road's own markers reaches a road or a tower place.
+// piece but the road's own markers reaches a road, a tower place or the ground of a
+// decoration the level file places (the battle draws those over the picture).
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct SceneryPiece {
 // Clearances the placement keeps, in design pixels.
 constexpr float kRoadClearance = 31;   // road half-width and its edge
 constexpr float kPlaceClearance = 33;  // a tower place's paving
+// The ground a level's decoration stands on, and how high above its foot it reaches.
+constexpr float kDecorationClearance = 24;
+constexpr float kDecorationHeight = 40;
+
+// Where the level file places its decorations (feet, in the game's coordinates); the
+// hero's "base_point" marker is none.
+std::vector<bw::Vec2> decorationSpots(const LevelData& level);
 
 // Pieces in drawing order (from the top of the picture down, so nearer pieces overlap).
 std::vector<SceneryPiece> placeScenery(const LevelData& level, int seed);
