@@ -5,6 +5,7 @@
 // property table, callback-provider stack) lives for the whole process.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -61,7 +62,7 @@ std::string object_type(const std::string& path);
 // or one of its property links).
 bool setProperty(bw::Node* node, const std::string& name, const std::string& value);
 bool setProperty(bw::Node* node, int id, const std::string& value);
-int strToPropertyType(const std::string& name);
+int strToPropertyType(std::string_view name);
 // The name of an id, or "property noot found".
 std::string toStringProperty(int id);
 void bookProperty(const std::string& name, int id);
