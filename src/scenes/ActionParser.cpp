@@ -435,7 +435,11 @@ const ParsedText* keptResult(const std::string& text) {
 
 void clearParsedActions() { parsedActions().clear(); }
 
-IntrusivePtr<bw::Action> load_action(const std::string& source) {
+namespace {
+
+// `shared`: the caller only reads the action or runs copies of it, so a kept one is handed
+// out itself.
+IntrusivePtr<bw::Action> resolve(const std::string& source, bool shared) {
     std::string text;
     text.reserve(source.size());
     for (char c : source)
@@ -446,7 +450,8 @@ IntrusivePtr<bw::Action> load_action(const std::string& source) {
     if (keep) {
         if (const ParsedText* parsed = keptResult(text)) {
             if (!parsed->error.empty()) reportFailure(text, *parsed);
-            return parsed->action ? parsed->action->clone() : nullptr;
+            if (!parsed->action || shared) return parsed->action;
+            return parsed->action->clone();
         }
     }
     Context ctx;
@@ -464,9 +469,16 @@ IntrusivePtr<bw::Action> load_action(const std::string& source) {
     parsed.usesPictures = ctx.usesPictures;
     parsed.pictures = bw::TextureCache::instance().generation();
     parsedActions().insert_or_assign(text, std::move(parsed));
-    // The kept one is never run: every caller gets a clone of it, this first one too.
-    return action ? action->clone() : nullptr;
+    // The kept one is never run: every caller that runs it gets a clone, this first one too.
+    if (!action || shared) return action;
+    return action->clone();
 }
+
+}  // namespace
+
+IntrusivePtr<bw::Action> load_action(const std::string& source) { return resolve(source, false); }
+
+IntrusivePtr<bw::Action> load_action_prototype(const std::string& source) { return resolve(source, true); }
 
 IntrusivePtr<bw::Action> load_action(const pugi::xml_node& element) {
     return load_action(std::string(element.attribute("value").as_string()));

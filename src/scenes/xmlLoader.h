@@ -70,6 +70,9 @@ void bookProperty(const std::string& name, int id);
 // --- actions -----------------------------------------------------------------------------
 // Null when the text describes no action (logged, with the reason).
 IntrusivePtr<bw::Action> load_action(const std::string& text);
+// As load_action, for a caller that never runs the action itself, only copies of it (a
+// node's named actions): a text parsed before gives the kept action, shared, not a copy.
+IntrusivePtr<bw::Action> load_action_prototype(const std::string& text);
 // Forgets the action texts parsed so far (clearCache() does it too).
 void clearParsedActions();
 IntrusivePtr<bw::Action> load_action(const pugi::xml_node& element);
