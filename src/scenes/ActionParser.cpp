@@ -416,7 +416,7 @@ void reportFailure(const std::string& text, const ParsedText& parsed) {
     for (const std::string& picture : parsed.missingPictures)
         bw::logf("cannot create animation. Path [%s].", picture.c_str());
     bw::logf("xmlLoader: action [%s]: %s", text.c_str(), parsed.error.c_str());
-    reportProblem("unparsable action [" + text + "]: " + parsed.error);
+    if (reportingProblems()) reportProblem("unparsable action [" + text + "]: " + parsed.error);
 }
 
 // The kept result for the text, or null when it must be parsed (again).
