@@ -141,27 +141,21 @@ State* Machine::add_state(int const& id, State::Callback onActivate) {
 Event* Machine::add_event(int const& id) { return &_events.emplace_back(*this, id); }
 
 State* Machine::state(int const& id) const {
-    for (const State& s : _states)
-        if (s.get_name() == id) return const_cast<State*>(&s);
-    return nullptr;
+    return _states.find([&](const State& s) { return s.get_name() == id; });
 }
 
 Event* Machine::event(int const& id) const {
-    for (const Event& e : _events)
-        if (e.get_name() == id) return const_cast<Event*>(&e);
-    return nullptr;
+    return _events.find([&](const Event& e) { return e.get_name() == id; });
 }
 
 State* Machine::state(const std::string& name) const {
-    for (const State& s : _states)
-        if (s.get_string_name() == name) return const_cast<State*>(&s);
+    if (State* found = _states.find([&](const State& s) { return s.get_string_name() == name; })) return found;
     static State placeholder{State::PlaceholderTag{}};
     return &placeholder;
 }
 
 Event* Machine::event(const std::string& name) const {
-    for (const Event& e : _events)
-        if (e.get_string_name() == name) return const_cast<Event*>(&e);
+    if (Event* found = _events.find([&](const Event& e) { return e.get_string_name() == name; })) return found;
     static Event placeholder{Event::PlaceholderTag{}};
     return &placeholder;
 }

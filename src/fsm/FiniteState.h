@@ -3,11 +3,12 @@
 // owner (and optional string names for XML); the owner drives it with process() and the
 // current state's update(). Callbacks may push events, start states or even destroy the
 // machine's owner; the machine stays consistent in all three cases.
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "fsm/StableList.h"
 
 namespace FiniteState {
 
@@ -143,10 +144,10 @@ private:
     void switchTo(State& next);
 
     State* _current = nullptr;
-    // In blocks, so that a machine's few states and events cost few allocations and
+    // In blocks, so that a machine's few states and events cost one allocation each and
     // keep their addresses as more are added.
-    std::deque<State> _states;
-    std::deque<Event> _events;
+    StableList<State> _states;
+    StableList<Event> _events;
     // A vector whose buffer is handed back after each pass, so a steady frame allocates nothing.
     std::vector<Event*> _queue;
     // The buffer events raised while the queue is being worked through go to, kept so that
