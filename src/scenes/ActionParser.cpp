@@ -419,8 +419,21 @@ void reportFailure(const std::string& text, const ParsedText& parsed) {
     if (reportingProblems()) reportProblem("unparsable action [" + text + "]: " + parsed.error);
 }
 
+// Once the pictures change, texts built from the old ones go at once rather than when
+// they are next asked for: they would keep a closed scope's textures alive.
+void dropStalePictureTexts() {
+    static unsigned swept = 0;
+    const unsigned now = bw::TextureCache::instance().generation();
+    if (now == swept) return;
+    swept = now;
+    std::erase_if(parsedActions(), [now](const auto& entry) {
+        return entry.second.usesPictures && entry.second.pictures != now;
+    });
+}
+
 // The kept result for the text, or null when it must be parsed (again).
 const ParsedText* keptResult(const std::string& text) {
+    dropStalePictureTexts();
     auto found = parsedActions().find(text);
     if (found == parsedActions().end()) return nullptr;
     const ParsedText& parsed = found->second;
