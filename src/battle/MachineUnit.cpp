@@ -7,8 +7,6 @@ namespace {
 
 constexpr const char* kContext = "machine_unit";
 
-float frameTime(void* arg) { return arg ? *static_cast<const float*>(arg) : 0.0f; }
-
 }  // namespace
 
 void MachineUnit::addState(StateId id, const char* name) { add_state(id)->set_string_name(name); }
@@ -42,73 +40,88 @@ bool MachineUnit::init() {
     addEvent(event_stop, "stop");
     addEvent(event_die, "die");
 
-    FiniteState::State* s = state(state_sleep);
-    s->add_onActivateCallBack([this] {
-        _timer = 0;
-        on_sleep(0);
-    });
-
-    s = state(state_cocking);
-    s->add_onActivateCallBack([this] {
-        _timer = _cockingDuration;
-        on_cocking(_timer);
-    });
-    s->set_updateCallback([this](void* arg) { countDownAndPush(frameTime(arg), event_ready); });
-
-    s = state(state_relaxation);
-    s->add_onActivateCallBack([this] {
-        _timer = _relaxationDuration;
-        on_relaxation(_timer);
-    });
-    s->set_updateCallback([this](void* arg) { countDownAndPush(frameTime(arg), event_sleep); });
-
-    s = state(state_readyfire);
-    s->add_onActivateCallBack([this] {
-        _timer = 0;
-        _chargesLeft = _chargeVolume;
-        on_readyfire(_shotDelay);
-    });
-    s->set_updateCallback([this](void* arg) { readyfireFrame(frameTime(arg)); });
-
-    s = state(state_charging);
-    s->add_onActivateCallBack([this] {
-        _timer = _chargingDuration;
-        on_charging(_timer);
-    });
-    s->set_updateCallback([this](void* arg) {
-        _timer -= frameTime(arg);
-        if (_timer > kFireThreshold) return;
-        push_event(event_ready);
-        _chargesLeft = _chargeVolume;
-    });
-
-    s = state(state_waittarget);
-    s->add_onActivateCallBack([this] {
-        _timer = _waitTargetDuration;
-        on_waittarget(_timer);
-    });
-    s->set_updateCallback([this](void* arg) { countDownAndPush(frameTime(arg), event_relax); });
-
-    s = state(state_move);
-    s->add_onActivateCallBack([this] { on_move(); });
-    s->set_updateCallback([this](void* arg) {
-        if (!_alwaysMove) move_update(frameTime(arg));
-    });
-
-    s = state(state_stop);
-    s->add_onActivateCallBack([this] { on_stop(); });
-    s->set_updateCallback([this](void* arg) { stop_update(frameTime(arg)); });
-
-    s = state(state_death);
-    s->add_onActivateCallBack([this] {
-        _timer = _deathDuration;
-        on_die();
-    });
-    s->set_updateCallback([this](void* arg) { deathFrame(frameTime(arg)); });
-    s->add_onDeactivateCallBack([this] { on_die_finish(); });
-
     start(state_sleep);
     return true;
+}
+
+void MachineUnit::on_state_entered(const FiniteState::State& entered) {
+    switch (entered.get_name()) {
+        case state_sleep:
+            _timer = 0;
+            on_sleep(0);
+            break;
+        case state_cocking:
+            _timer = _cockingDuration;
+            on_cocking(_timer);
+            break;
+        case state_relaxation:
+            _timer = _relaxationDuration;
+            on_relaxation(_timer);
+            break;
+        case state_readyfire:
+            _timer = 0;
+            _chargesLeft = _chargeVolume;
+            on_readyfire(_shotDelay);
+            break;
+        case state_charging:
+            _timer = _chargingDuration;
+            on_charging(_timer);
+            break;
+        case state_waittarget:
+            _timer = _waitTargetDuration;
+            on_waittarget(_timer);
+            break;
+        case state_move:
+            on_move();
+            break;
+        case state_stop:
+            on_stop();
+            break;
+        case state_death:
+            _timer = _deathDuration;
+            on_die();
+            break;
+        default:
+            break;
+    }
+}
+
+void MachineUnit::on_state_left(const FiniteState::State& left) {
+    if (left.get_name() == state_death) on_die_finish();
+}
+
+void MachineUnit::stateFrame(int id, float dt) {
+    switch (id) {
+        case state_cocking:
+            countDownAndPush(dt, event_ready);
+            break;
+        case state_relaxation:
+            countDownAndPush(dt, event_sleep);
+            break;
+        case state_readyfire:
+            readyfireFrame(dt);
+            break;
+        case state_charging:
+            _timer -= dt;
+            if (_timer > kFireThreshold) return;
+            push_event(event_ready);
+            _chargesLeft = _chargeVolume;
+            break;
+        case state_waittarget:
+            countDownAndPush(dt, event_relax);
+            break;
+        case state_move:
+            if (!_alwaysMove) move_update(dt);
+            break;
+        case state_stop:
+            stop_update(dt);
+            break;
+        case state_death:
+            deathFrame(dt);
+            break;
+        default:
+            break;
+    }
 }
 
 bool MachineUnit::stillIn(StateId id) const {
@@ -153,7 +166,7 @@ void MachineUnit::deathFrame(float dt) {
 
 void MachineUnit::update(float dt) {
     process();
-    if (FiniteState::State* current = current_state()) current->update(&dt);
+    if (const FiniteState::State* current = current_state()) stateFrame(current->get_name(), dt);
     if (_alwaysMove) {
         // Reads false during the call, so the unit can tell this walk from the one of "move".
         _alwaysMove = false;

@@ -118,8 +118,16 @@ public:
     float getTimer() const { return _timer; }
     void setTimer(float v) { _timer = v; }
 
+protected:
+    // The work of each built-in state, the same for every unit, answered here rather than
+    // booked as callbacks on each unit's states.
+    void on_state_entered(const FiniteState::State& entered) override;
+    void on_state_left(const FiniteState::State& left) override;
+
 private:
     void addState(StateId id, const char* name);
+    // The current state's work for one frame.
+    void stateFrame(int id, float dt);
     void addEvent(EventId id, const char* name);
     // True while the state that is running its per-frame work is still the current one;
     // a hook that switched state ends that work.

@@ -28,9 +28,11 @@ std::string withSlash(std::string p) {
     return p;
 }
 
+// A plain stat: looking up a missing picture on every unit creation must not build a
+// path object each time.
 bool isRegularFile(const std::string& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // A ".." component anywhere ("../x", "a/../../x", "a/.."): the name would climb out of
@@ -104,10 +106,12 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name[0] == '/') return isRegularFile(name) ? name : "";
     if (auto it = _resolved.find(name); it != _resolved.end()) return it->second;
     std::string found;
+    // Candidates are put together in a kept buffer, so a miss allocates nothing.
+    std::string& candidate = _candidate;
     for (const auto& dir : _searchPaths) {
-        std::string candidate = dir + name;
+        candidate.assign(dir).append(name);
         if (isRegularFile(candidate)) {
-            found = std::move(candidate);
+            found = candidate;
             break;
         }
     }

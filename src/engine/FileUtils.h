@@ -84,6 +84,7 @@ private:
     // Any change of the search paths, and any file this class writes, removes or renames,
     // drops them.
     mutable std::unordered_map<std::string, std::string> _resolved;
+    mutable std::string _candidate;
     std::string _scratchFolder;
     bool durable(const std::string& fullPath) const;
     mutable std::string _writablePath;

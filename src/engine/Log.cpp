@@ -27,10 +27,16 @@ void logf(const char* format, ...) {
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    // Lines are put together in a kept buffer (taken out while in use, so a sink that logs
+    // gets one of its own): a line repeated every frame allocates nothing.
+    static thread_local std::string kept;
+    std::string text;
+    text.swap(kept);
+    text.assign(n > 0 ? static_cast<size_t>(n) : 0, '\0');
     if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
     log(text);
+    kept.swap(text);
 }
 
 LogSink setLogSink(LogSink s) {

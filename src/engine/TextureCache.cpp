@@ -86,6 +86,7 @@ IntrusivePtr<Texture> TextureCache::load(const std::string& path, const Resolved
     IntrusivePtr<Texture> t = Texture::createFromFile(full, info);
     t->setContentScale(static_cast<float>(file.scale));
     _textures[full] = t;
+    notePicturesChanged();
     return t;
 }
 
@@ -159,6 +160,7 @@ void TextureCache::pollJob(const std::shared_ptr<Job>& job) {
             texture = Texture::createFromFile(job->fullPath, job->info);
             texture->setContentScale(static_cast<float>(job->scale));
             _textures[job->fullPath] = texture;
+            notePicturesChanged();
         }
     }
     if (!texture) {
@@ -182,6 +184,7 @@ void TextureCache::removeTexture(Texture* texture) {
     for (auto it = _textures.begin(); it != _textures.end(); ++it) {
         if (it->second.get() == texture) {
             _textures.erase(it);
+            notePicturesChanged();
             return;
         }
     }
@@ -190,20 +193,24 @@ void TextureCache::removeTexture(Texture* texture) {
 void TextureCache::removeTextureForKey(const std::string& path) {
     auto it = _textures.find(keyFor(path));
     if (it == _textures.end()) it = _textures.find(path);
-    if (it != _textures.end()) _textures.erase(it);
+    if (it == _textures.end()) return;
+    _textures.erase(it);
+    notePicturesChanged();
 }
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second->referenceCount() == 1)
+        if (it->second->referenceCount() == 1) {
             it = _textures.erase(it);
-        else
+            notePicturesChanged();
+        } else
             ++it;
     }
 }
 
 void TextureCache::removeAllTextures() {
     _textures.clear();
+    notePicturesChanged();
     // Everything is looked up afresh, so a picture still missing is worth a line again.
     _reportedMissing.clear();
 }

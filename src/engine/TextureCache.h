@@ -55,9 +55,18 @@ public:
     // Forgets every texture and every picture reported missing (new search paths).
     void removeAllTextures();
     size_t size() const { return _textures.size(); }
+    // Grows whenever the pictures a name can give may have changed (a texture cached or
+    // dropped, an atlas scope opened or closed), so what was built from them can tell it
+    // is still current.
+    unsigned generation() const { return _generation; }
+    void notePicturesChanged() { ++_generation; }
 
     // 1 or 2 (anything else counts as 1). Textures already made keep their pictures.
-    void setPictureScale(int scale) { _pictureScale = scale == 2 ? 2 : 1; }
+    void setPictureScale(int scale) {
+        const int next = scale == 2 ? 2 : 1;
+        if (next != _pictureScale) notePicturesChanged();
+        _pictureScale = next;
+    }
     int getPictureScale() const { return _pictureScale; }
     // The name of the sharper twin of `path` at the picture scale ("2x/" + path) when the
     // search paths have it; empty at scale 1, for a full path or without a twin.
@@ -79,6 +88,7 @@ private:
 
     std::map<std::string, IntrusivePtr<Texture>> _textures;  // by resolved full path
     int _pictureScale = 1;
+    unsigned _generation = 0;
     // Pictures already reported missing: a battle without artwork would otherwise log one
     // line per unit it creates.
     std::set<std::string> _reportedMissing;

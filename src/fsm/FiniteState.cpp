@@ -133,39 +133,29 @@ Machine::Machine() : _life(std::make_shared<char>(0)) {}
 Machine::~Machine() { _life.reset(); }
 
 State* Machine::add_state(int const& id, State::Callback onActivate) {
-    _states.push_back(std::make_unique<State>(*this, std::move(onActivate)));
-    State* created = _states.back().get();
-    created->set_name(id);
-    return created;
+    State& created = _states.emplace_back(*this, std::move(onActivate));
+    created.set_name(id);
+    return &created;
 }
 
-Event* Machine::add_event(int const& id) {
-    _events.push_back(std::make_unique<Event>(*this, id));
-    return _events.back().get();
-}
+Event* Machine::add_event(int const& id) { return &_events.emplace_back(*this, id); }
 
 State* Machine::state(int const& id) const {
-    for (const auto& s : _states)
-        if (s->get_name() == id) return s.get();
-    return nullptr;
+    return _states.find([&](const State& s) { return s.get_name() == id; });
 }
 
 Event* Machine::event(int const& id) const {
-    for (const auto& e : _events)
-        if (e->get_name() == id) return e.get();
-    return nullptr;
+    return _events.find([&](const Event& e) { return e.get_name() == id; });
 }
 
 State* Machine::state(const std::string& name) const {
-    for (const auto& s : _states)
-        if (s->get_string_name() == name) return s.get();
+    if (State* found = _states.find([&](const State& s) { return s.get_string_name() == name; })) return found;
     static State placeholder{State::PlaceholderTag{}};
     return &placeholder;
 }
 
 Event* Machine::event(const std::string& name) const {
-    for (const auto& e : _events)
-        if (e->get_string_name() == name) return e.get();
+    if (Event* found = _events.find([&](const Event& e) { return e.get_string_name() == name; })) return found;
     static Event placeholder{Event::PlaceholderTag{}};
     return &placeholder;
 }
@@ -229,13 +219,17 @@ void Machine::switchTo(State& next) {
     }
     std::weak_ptr<char> life = _life;
     ++_switchDepth;
-    if (_current) {
+    if (State* leaving = _current) {
         ++_deactivating;
-        _current->onDeactivate();
+        on_state_left(*leaving);
+        if (life.expired()) return;
+        leaving->onDeactivate();
         if (life.expired()) return;
         --_deactivating;
     }
     _current = &next;
+    on_state_entered(next);
+    if (life.expired()) return;
     next.onActivate();
     if (life.expired()) return;
     // Events raised during the deactivation run now, against the new state.

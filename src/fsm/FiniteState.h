@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fsm/StableList.h"
+
 namespace FiniteState {
 
 class Machine;
@@ -130,13 +132,22 @@ public:
     // switch is dropped with a log line instead of exhausting the stack.
     static constexpr int kMaxSwitchNesting = 64;
 
+protected:
+    // An owner whose reaction to a state is the same for every machine of its kind
+    // answers here instead of booking callbacks in each machine: it runs before the
+    // state's own callbacks, and may destroy the owner as they may.
+    virtual void on_state_entered(const State&) {}
+    virtual void on_state_left(const State&) {}
+
 private:
     friend class State;
     void switchTo(State& next);
 
     State* _current = nullptr;
-    std::vector<std::unique_ptr<State>> _states;
-    std::vector<std::unique_ptr<Event>> _events;
+    // In blocks, so that a machine's few states and events cost one allocation each and
+    // keep their addresses as more are added.
+    StableList<State> _states;
+    StableList<Event> _events;
     // A vector whose buffer is handed back after each pass, so a steady frame allocates nothing.
     std::vector<Event*> _queue;
     // The buffer events raised while the queue is being worked through go to, kept so that

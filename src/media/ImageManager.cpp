@@ -36,7 +36,10 @@ IntrusivePtr<bw::Texture> atlasTexture(const std::string& plistPath, const char*
 
 ImageManager::ImageManager() { push(); }
 
-void ImageManager::push() { scopes.emplace_back(); }
+void ImageManager::push() {
+    scopes.emplace_back();
+    bw::TextureCache::instance().notePicturesChanged();
+}
 
 void ImageManager::pop() {
     if (scopes.size() <= 1) {
@@ -50,6 +53,7 @@ void ImageManager::pop() {
         if (!heldByOtherScope(texture.get())) cache.removeTexture(texture.get());
     }
     scopes.pop_back();
+    cache.notePicturesChanged();
 }
 
 void ImageManager::pushLevelScope() {
@@ -93,6 +97,7 @@ void ImageManager::load_plist(const std::string& plistPath, const std::string& n
     if (!loaded.frames().empty()) {
         top.textures[plistPath] = loaded.frames().begin()->second->getTexture();
     }
+    bw::TextureCache::instance().notePicturesChanged();
 }
 
 IntrusivePtr<bw::SpriteFrame> ImageManager::spriteFrame(const std::string& name) const {

@@ -34,6 +34,9 @@ constexpr double kMaxRepetitions = 10000;
 // Collects the first reason why (part of) a text built nothing.
 struct Context {
     std::string error;
+    // Frames of animations that could not be found (the text may build once they are there).
+    std::vector<std::string> missingPictures;
+    bool usesPictures = false;
     int depth = 0;
     double repetitions = 1;  // the product of the counts of the repeats being built
     void fail(const std::string& reason) {
@@ -123,6 +126,7 @@ ActionPtr animate(const std::string& name, const Args& args, Context& ctx) {
         return nullptr;
     }
     std::vector<IntrusivePtr<bw::SpriteFrame>> frames;
+    ctx.usesPictures = true;
     for (const auto& frameName : names) {
         IntrusivePtr<bw::SpriteFrame> frame = ImageManager::shared().spriteFrame(frameName);
         if (!frame) {
@@ -131,6 +135,7 @@ ActionPtr animate(const std::string& name, const Args& args, Context& ctx) {
         }
         if (!frame) {
             bw::logf("cannot create animation. Path [%s].", frameName.c_str());
+            ctx.missingPictures.push_back(frameName);
             ctx.fail(name + ": missing image [" + frameName + "]");
             return nullptr;
         }
@@ -383,23 +388,71 @@ std::vector<std::string> splitActionArguments(const std::string& text) {
 
 namespace {
 
-// Texts parsed before, by their text after the macros, handed out as clones. Left out: a
-// range ("0.5..1.5") draws its number while it is parsed, and frames of an animation
-// depend on the pictures loaded at the time; failures are parsed (and reported) again.
-std::unordered_map<std::string, ActionPtr>& parsedActions() {
-    static std::unordered_map<std::string, ActionPtr> parsed;
+// Texts parsed before, by their text after the macros, handed out as clones, and texts
+// that failed, reported again without a second parse. Left out: a range ("0.5..1.5")
+// draws its number while it is parsed. Frames of an animation depend on the pictures
+// loaded at the time: such a text is kept only while the pictures stay as they were, and
+// one that missed a picture is parsed again once that picture can be found.
+struct ParsedText {
+    ActionPtr action;   // what it built, even when part of it failed
+    std::string error;  // empty: it built whole
+    std::vector<std::string> missingPictures;
+    bool usesPictures = false;
+    unsigned pictures = 0;  // the picture generation it was parsed under
+};
+
+std::unordered_map<std::string, ParsedText>& parsedActions() {
+    static std::unordered_map<std::string, ParsedText> parsed;
     return parsed;
 }
 
-bool keepsParsed(const std::string& text) {
-    return text.find("..") == std::string::npos && text.find("Animate") == std::string::npos;
+bool keepsParsed(const std::string& text) { return text.find("..") == std::string::npos; }
+
+bool pictureFound(const std::string& name) {
+    return ImageManager::shared().spriteFrame(name) || bw::TextureCache::instance().addImage(name, false);
+}
+
+void reportFailure(const std::string& text, const ParsedText& parsed) {
+    for (const std::string& picture : parsed.missingPictures)
+        bw::logf("cannot create animation. Path [%s].", picture.c_str());
+    bw::logf("xmlLoader: action [%s]: %s", text.c_str(), parsed.error.c_str());
+    if (reportingProblems()) reportProblem("unparsable action [" + text + "]: " + parsed.error);
+}
+
+// Once the pictures change, texts built from the old ones go at once rather than when
+// they are next asked for: they would keep a closed scope's textures alive.
+void dropStalePictureTexts() {
+    static unsigned swept = 0;
+    const unsigned now = bw::TextureCache::instance().generation();
+    if (now == swept) return;
+    swept = now;
+    std::erase_if(parsedActions(), [now](const auto& entry) {
+        return entry.second.usesPictures && entry.second.pictures != now;
+    });
+}
+
+// The kept result for the text, or null when it must be parsed (again).
+const ParsedText* keptResult(const std::string& text) {
+    dropStalePictureTexts();
+    auto found = parsedActions().find(text);
+    if (found == parsedActions().end()) return nullptr;
+    const ParsedText& parsed = found->second;
+    const bool current = !parsed.usesPictures || parsed.pictures == bw::TextureCache::instance().generation();
+    if (current && std::none_of(parsed.missingPictures.begin(), parsed.missingPictures.end(), pictureFound))
+        return &parsed;
+    parsedActions().erase(found);
+    return nullptr;
 }
 
 }  // namespace
 
 void clearParsedActions() { parsedActions().clear(); }
 
-IntrusivePtr<bw::Action> load_action(const std::string& source) {
+namespace {
+
+// `shared`: the caller only reads the action or runs copies of it, so a kept one is handed
+// out itself.
+IntrusivePtr<bw::Action> resolve(const std::string& source, bool shared) {
     std::string text;
     text.reserve(source.size());
     for (char c : source)
@@ -407,20 +460,38 @@ IntrusivePtr<bw::Action> load_action(const std::string& source) {
     text = macros::parse(text);
 
     const bool keep = keepsParsed(text);
-    if (keep)
-        if (auto found = parsedActions().find(text); found != parsedActions().end()) return found->second->clone();
+    if (keep) {
+        if (const ParsedText* parsed = keptResult(text)) {
+            if (!parsed->error.empty()) reportFailure(text, *parsed);
+            if (!parsed->action || shared) return parsed->action;
+            return parsed->action->clone();
+        }
+    }
     Context ctx;
     ActionPtr action = build(text, ctx);
-    if (!ctx.error.empty()) {
+    const bool failed = !ctx.error.empty();
+    if (failed) {
         bw::logf("xmlLoader: action [%s]: %s", text.c_str(), ctx.error.c_str());
         reportProblem("unparsable action [" + text + "]: " + ctx.error);
-    } else if (keep && action) {
-        // The kept one is never run: every caller gets a clone of it, this first one too.
-        parsedActions().emplace(text, action);
-        return action->clone();
     }
-    return action;
+    if (!keep || (!failed && !action)) return action;
+    ParsedText parsed;
+    parsed.action = action;
+    parsed.error = std::move(ctx.error);
+    parsed.missingPictures = std::move(ctx.missingPictures);
+    parsed.usesPictures = ctx.usesPictures;
+    parsed.pictures = bw::TextureCache::instance().generation();
+    parsedActions().insert_or_assign(text, std::move(parsed));
+    // The kept one is never run: every caller that runs it gets a clone, this first one too.
+    if (!action || shared) return action;
+    return action->clone();
 }
+
+}  // namespace
+
+IntrusivePtr<bw::Action> load_action(const std::string& source) { return resolve(source, false); }
+
+IntrusivePtr<bw::Action> load_action_prototype(const std::string& source) { return resolve(source, true); }
 
 IntrusivePtr<bw::Action> load_action(const pugi::xml_node& element) {
     return load_action(std::string(element.attribute("value").as_string()));

@@ -78,6 +78,13 @@ IntrusivePtr<bw::Node> createByType(const std::string& type, const pugi::xml_nod
     return node;
 }
 
+// An attribute's text with its macros expanded; most elements lack most of these, and
+// an absent one costs no string.
+std::string expandedAttribute(const pugi::xml_node& element, const char* name) {
+    const char* raw = element.attribute(name).as_string();
+    return *raw ? macros::parse(raw) : std::string();
+}
+
 struct Built {
     IntrusivePtr<bw::Node> node;
     bool fromTemplate = false;
@@ -92,7 +99,7 @@ Built getOrBuild(bw::Node* parent, const pugi::xml_node& element) {
         built.fromTemplate = built.node != nullptr;
         return built;
     }
-    const std::string path = macros::parse(element.attribute("path").as_string());
+    const std::string path = expandedAttribute(element, "path");
     if (!path.empty()) {
         built.node = getNodeByPath(parent, path);
         if (built.node) return built;
@@ -101,7 +108,7 @@ Built getOrBuild(bw::Node* parent, const pugi::xml_node& element) {
         reportProblem(element, "no node at path [" + path + "]");
         return built;
     }
-    const std::string name = macros::parse(element.attribute("name").as_string());
+    const std::string name = expandedAttribute(element, "name");
     if (!name.empty()) {
         built.node = parent->getChildByName(name);
         if (built.node) return built;
@@ -184,12 +191,14 @@ void applyElement(bw::Node* node, const pugi::xml_node& element, bool skipTempla
         const std::string templ = templatePath(element);
         if (!templ.empty()) applyFile(node, templ, element);
     }
+    std::string value;  // one buffer for every value of the element
     for (pugi::xml_attribute attribute : element.attributes()) {
         const char* name = attribute.name();
-        if (std::strcmp(name, "template") == 0) continue;
-        const bool handled = setPropertyOf(node, ext, name, attribute.value());
-        if (!handled && reportingProblems() && strToPropertyType(name) == kUnknownProperty &&
-            !isSteering(name, steering)) {
+        const int id = strToPropertyType(std::string_view(name));
+        if (id == kTemplate) continue;
+        value.assign(attribute.value());
+        const bool handled = setAttributeOf(node, ext, id, name, value);
+        if (!handled && reportingProblems() && id == kUnknownProperty && !isSteering(name, steering)) {
             reportProblem(element, std::string("unknown property [") + name + "]");
         }
     }

@@ -146,7 +146,15 @@ void NodeExt::loadActions(const pugi::xml_node& element) {
         if (entry.type() != pugi::node_element) continue;
         xmlLoader::ElementScope current(entry);
         const std::string name = entry.attribute("name").as_string();
-        if (IntrusivePtr<bw::Action> action = xmlLoader::load_action(entry)) actions[name] = action;
+        IntrusivePtr<bw::Action> action = xmlLoader::load_action_prototype(entry.attribute("value").as_string());
+        if (!action) continue;
+        // Copies are told apart by their prototype: two names of one text get one each.
+        for (const auto& [other, held] : actions)
+            if (held.get() == action.get() && other != name) {
+                action = action->clone();
+                break;
+            }
+        actions[name] = action;
     }
 }
 

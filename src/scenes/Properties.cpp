@@ -166,8 +166,17 @@ bool setPropertyOf(bw::Node* node, NodeExt* ext, const std::string& name, const 
     return ext && ext->setProperty(name, value);
 }
 
+bool setAttributeOf(bw::Node* node, NodeExt* ext, int id, const char* name, const std::string& value) {
+    if (id == kTemplate) return true;  // applied while building
+    if (setPropertyOf(node, ext, id, value)) return true;
+    return ext && ext->setProperty(std::string(name), value);
+}
+
 bool setPropertyOf(bw::Node* node, NodeExt* ext, int id, const std::string& raw) {
-    const std::string value = macros::parse(raw);
+    // Most values name no macro: they are used as they are, without a copy.
+    const bool hasMacro = raw.find("##") != std::string::npos;
+    const std::string expanded = hasMacro ? macros::parse(raw) : std::string();
+    const std::string& value = hasMacro ? expanded : raw;
     if (ext && ext->setProperty(id, value)) return true;
 
     switch (id) {

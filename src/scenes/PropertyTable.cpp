@@ -1,4 +1,5 @@
 // Property names to the small ids the property switch works on.
+#include <string_view>
 #include <unordered_map>
 
 #include "scenes/xmlLoader.h"
@@ -9,9 +10,16 @@ static_assert(kType == 25 && kImage == 43 && kPath == 63 && kResource == 81, "pr
 
 namespace {
 
-std::unordered_map<std::string, int>& table() {
-    static std::unordered_map<std::string, int> names = [] {
-        std::unordered_map<std::string, int> t;
+// Looked up by the attribute name as pugixml holds it: no string is made per attribute.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using NameTable = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
+NameTable& table() {
+    static NameTable names = [] {
+        NameTable t;
         const char* list[] = {
             "type", "pos", "x", "y", "posinterval", "posradius", "scale", "rotation", "strech", "size", "visible",
             "z", "globalzorder", "center", "tag", "cascadecolor", "cascadeopacity", "name", "image", "blending",
@@ -30,7 +38,7 @@ std::unordered_map<std::string, int>& table() {
 
 }  // namespace
 
-int strToPropertyType(const std::string& name) {
+int strToPropertyType(std::string_view name) {
     auto& t = table();
     auto found = t.find(name);
     return found == t.end() ? kUnknownProperty : found->second;

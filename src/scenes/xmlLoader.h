@@ -5,6 +5,7 @@
 // property table, callback-provider stack) lives for the whole process.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -61,7 +62,7 @@ std::string object_type(const std::string& path);
 // or one of its property links).
 bool setProperty(bw::Node* node, const std::string& name, const std::string& value);
 bool setProperty(bw::Node* node, int id, const std::string& value);
-int strToPropertyType(const std::string& name);
+int strToPropertyType(std::string_view name);
 // The name of an id, or "property noot found".
 std::string toStringProperty(int id);
 void bookProperty(const std::string& name, int id);
@@ -69,6 +70,9 @@ void bookProperty(const std::string& name, int id);
 // --- actions -----------------------------------------------------------------------------
 // Null when the text describes no action (logged, with the reason).
 IntrusivePtr<bw::Action> load_action(const std::string& text);
+// As load_action, for a caller that never runs the action itself, only copies of it (a
+// node's named actions): a text parsed before gives the kept action, shared, not a copy.
+IntrusivePtr<bw::Action> load_action_prototype(const std::string& text);
 // Forgets the action texts parsed so far (clearCache() does it too).
 void clearParsedActions();
 IntrusivePtr<bw::Action> load_action(const pugi::xml_node& element);

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -225,6 +227,25 @@ TEST(Log, CaptureCollectsFormattedLines) {
     logf("cannot load xmlfile by path [%s]", "ini/x.xml");
     ASSERT_EQ(cap.lines().size(), 1u);
     EXPECT_EQ(cap.lines()[0], "cannot load xmlfile by path [ini/x.xml]");
+}
+
+// A sink that logs while it is told a line does not spoil that line, and a long line
+// after a short one comes whole.
+TEST(Log, LinesLoggedFromASinkStayWhole) {
+    std::vector<std::string> lines;
+    bool nested = false;
+    LogSink previous = setLogSink([&](const std::string& line) {
+        if (!nested) {
+            nested = true;
+            logf("inner line %d", 2);
+        }
+        lines.push_back(line);
+    });
+    logf("outer line %d", 1);
+    logf("a much longer line than the ones before it: [%s]", "ini/units/towers/cannon1.xml");
+    setLogSink(std::move(previous));
+    EXPECT_EQ(lines, (std::vector<std::string>{"inner line 2", "outer line 1",
+                                               "a much longer line than the ones before it: [ini/units/towers/cannon1.xml]"}));
 }
 
 TEST(Random, SeededSequencesRepeatAndStayInRange) {

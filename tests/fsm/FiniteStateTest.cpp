@@ -97,6 +97,50 @@ TEST_F(FsmTest, EventPushedOnDeactivationWaitsForTheNewState) {
     EXPECT_EQ(current(), 3);
 }
 
+// A machine kept by an owner that answers states through its overrides: they run before
+// the states' own callbacks, on leaving as on entering.
+class HookedMachine : public Machine {
+public:
+    std::vector<std::string> trace;
+
+protected:
+    void on_state_entered(const State& s) override { trace.push_back("enter " + std::to_string(s.get_name())); }
+    void on_state_left(const State& s) override { trace.push_back("leave " + std::to_string(s.get_name())); }
+};
+
+TEST(FsmHooks, OverridesRunBeforeTheStatesOwnCallbacks) {
+    HookedMachine m;
+    for (int id : {1, 2}) {
+        State* s = m.add_state(id, [&m, id] { m.trace.push_back("+" + std::to_string(id)); });
+        s->add_onDeactivateCallBack([&m, id] { m.trace.push_back("-" + std::to_string(id)); });
+    }
+    m.add_event(5);
+    m.state(1)->add_transition(5, 2);
+    m.start(1);
+    m.push_event(5);
+    EXPECT_EQ(m.trace, (Trace{"enter 1", "+1", "leave 1", "-1", "enter 2", "+2"}));
+}
+
+// States and events keep their places while more are added: transitions hold events by
+// address and callers hold the current state.
+TEST_F(FsmTest, StatesAndEventsKeepTheirAddressesAsMoreAreAdded) {
+    addStates({1, 2});
+    addEvents({5});
+    State* first = machine.state(1);
+    FiniteState::Event* event = machine.event(5);
+    first->add_transition(5, 2);
+    machine.start(1);
+    for (int id = 10; id < 200; ++id) {
+        machine.add_state(id);
+        machine.add_event(id);
+    }
+    EXPECT_EQ(machine.state(1), first);
+    EXPECT_EQ(machine.event(5), event);
+    EXPECT_EQ(machine.current_state(), first);
+    machine.push_event(5);
+    EXPECT_EQ(current(), 2);
+}
+
 TEST_F(FsmTest, InheritedTransitionsAreConsultedInOrder) {
     addStates({1, 2, 3, 4, 5});
     addEvents({9});

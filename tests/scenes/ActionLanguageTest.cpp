@@ -1,11 +1,14 @@
 // The action language: texts to action structures and durations, ranges, the frame
 // lists of Animate, and texts that must build nothing instead of something broken.
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <typeinfo>
 
 #include "SceneTestSupport.h"
 #include "engine/Actions.h"
+#include "engine/TextureCache.h"
+#include "storage/TempDir.h"
 #include "scenes/ActionParser.h"
 #include "scenes/NodeActions.h"
 
@@ -174,6 +177,35 @@ TEST_F(ActionLanguageTest, MissingFrameIsLoggedByName) {
     bw::LogCapture log;
     EXPECT_FALSE(xmlLoader::load_action("Animate[1,[frames:anim/walk_01.png,anim/none.png]]"));
     EXPECT_TRUE(log.contains("cannot create animation. Path [anim/none.png]."));
+}
+
+// An animation text is kept like any other, but only while the pictures stay as they
+// were; one that missed a picture tells so on every build and builds once the picture is
+// there, even when it was written behind the game's back.
+TEST_F(ActionLanguageTest, AnimationTextsFollowThePictures) {
+    TempDir late;
+    bw::FileUtils::instance().addSearchPath(late.path());
+    const char* text = "Animate[0.2,[frames:anim/walk_01.png,late/walk.png]]";
+    for (int build = 0; build < 2; ++build) {
+        bw::LogCapture log;
+        EXPECT_FALSE(xmlLoader::load_action(text)) << "build " << build;
+        EXPECT_TRUE(log.contains("cannot create animation. Path [late/walk.png].")) << "build " << build;
+    }
+    std::filesystem::create_directories(late.file("late"));
+    std::filesystem::copy_file(std::string(BW_TEST_FIXTURES) + "/scenes/anim/walk_02.png", late.file("late/walk.png"));
+
+    auto frames = [&] {
+        const IntrusivePtr<bw::Action> action = xmlLoader::load_action(text);
+        auto* animate = dynamic_cast<bw::Animate*>(action.get());
+        return animate ? animate->getAnimation()->getFrames() : std::vector<IntrusivePtr<bw::SpriteFrame>>{};
+    };
+    const auto first = frames();
+    ASSERT_EQ(first.size(), 2u) << "the picture is found now";
+    EXPECT_EQ(frames()[1]->getTexture(), first[1]->getTexture()) << "kept while the pictures stay";
+    bw::TextureCache::instance().removeTextureForKey("late/walk.png");
+    const auto fresh = frames();
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_NE(fresh[1]->getTexture(), first[1]->getTexture()) << "a dropped picture is read afresh";
 }
 
 TEST_F(ActionLanguageTest, AnimateShowsEachFrameForAnEqualShare) {

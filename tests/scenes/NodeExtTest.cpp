@@ -84,6 +84,32 @@ TEST_F(NodeExtTest, RunActionTwiceStartsTwoCopiesAndStopActionStopsOne) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+// Nodes built from one description share what their named actions were parsed into, but
+// each name still stops only its own copies, even when two names hold the same text; and a
+// run never touches what the next node is built from.
+TEST_F(NodeExtTest, NamedActionsOfOneTextStopApartAndRunsLeaveTheNextBuildFresh) {
+    const char* xml = R"(<n type="nodeext"><actions>
+            <a name="left" value="MoveBy[1,-10,0]"/><a name="right" value="MoveBy[1,-10,0]"/></actions>
+        <events>
+            <list name="go"><runaction action="left"/><runaction action="right"/></list>
+            <list name="halt"><stopaction action="left"/></list>
+        </events></n>)";
+    auto node = build(xml);
+    auto scene = run(node.get());
+    EXPECT_NE(ext(node)->getAction("left"), ext(node)->getAction("right"));
+    ext(node)->runEvent("go");
+    ext(node)->runEvent("halt");
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u) << "stopping one name leaves the other running";
+    step(0.5f);
+    EXPECT_NEAR(node->getPositionX(), -5, 1e-3f);
+
+    auto next = build(xml);
+    scene->addChild(next.get());
+    ext(next)->runEvent("go");
+    step(0.25f);
+    EXPECT_NEAR(next->getPositionX(), -5, 1e-3f) << "two fresh copies, each 2.5 of its 10 in a quarter second";
+}
+
 TEST_F(NodeExtTest, MissingActionOrTargetIsLogged) {
     auto node = build(R"(<n type="nodeext" name="owner"><events>
         <list name="a"><runaction action="nosuch"/></list>
