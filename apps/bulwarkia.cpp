@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/desktop/DesktopGame.h"
-#include "app/desktop/HealthBarLook.h"
+#include "app/DesktopLaunch.h"
+#include "battlescreen/HealthBarLook.h"
 #include "battle/ScoreCounter.h"
 #include "battle/Unit.h"
 #include "battle/UnitType.h"

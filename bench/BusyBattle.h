@@ -4,7 +4,7 @@
 // once with a player who calls every wave as soon as its icon shows and whose lives never
 // run out.
 #include "BenchPackage.h"
-#include "app/desktop/DesktopGame.h"
+#include "app/DesktopLaunch.h"
 #include "battle/ScoreCounter.h"
 #include "battlescreen/GameScene.h"
 #include "battlescreen/WaveIcon.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../storage/TempDir.h"
-#include "app/desktop/DesktopGame.h"
+#include "app/DesktopLaunch.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"

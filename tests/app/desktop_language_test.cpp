@@ -8,7 +8,7 @@
 #include <map>
 
 #include "DesktopTestSupport.h"
-#include "app/desktop/DesktopGame.h"
+#include "app/DesktopLaunch.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"

@@ -4,7 +4,7 @@
 #include <list>
 
 #include "UnitTestSupport.h"
-#include "app/desktop/HealthBarLook.h"
+#include "battlescreen/HealthBarLook.h"
 #include "battle/UnitHealthBar.h"
 #include "battle/UnitWithFadeEffects.h"
 #include "battle/mlTowersInfo.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../storage/TempDir.h"
-#include "app/desktop/DesktopGame.h"
+#include "app/DesktopLaunch.h"
 #include "battle/GameBoard.h"
 #include "battle/ScoreCounter.h"
 #include "battlescreen/GameLayer.h"

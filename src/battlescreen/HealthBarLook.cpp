@@ -1,4 +1,4 @@
-#include "app/desktop/HealthBarLook.h"
+#include "battlescreen/HealthBarLook.h"
 
 #include "battle/UnitHealthBar.h"
 #include "engine/ColorRect.h"

@@ -1,6 +1,8 @@
 #pragma once
-// The desktop stand-ins still in use: the battle screen (GameScene) of a level started
-// from the command line, and a simulator script's battle played on it.
+// What the desktop's command line starts besides the title: the package opened without
+// the start-up sequence (tools, tests and benchmarks), the map or a level's battle
+// directly, a simulator script's battle shown on the battle screen, and a battle played
+// by the autopilot through taps.
 #include <string>
 
 #include "battle/GameMode.h"

@@ -1,8 +1,8 @@
-#include "app/desktop/DesktopGame.h"
+#include "app/DesktopLaunch.h"
 
 #include <filesystem>
 
-#include "app/desktop/HealthBarLook.h"
+#include "battlescreen/HealthBarLook.h"
 #include "battle/BattleServices.h"
 #include "battle/sim/BattleSim.h"
 #include "battle/sim/SimScript.h"
