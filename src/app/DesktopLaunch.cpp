@@ -1,6 +1,7 @@
 #include "app/DesktopLaunch.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "battlescreen/HealthBarLook.h"
 #include "battle/BattleServices.h"
@@ -67,37 +68,41 @@ void showBattle(int levelIndex, GameMode mode) {
     if (auto scene = battleScene(levelIndex, mode)) bw::Director::instance().replaceScene(scene.get());
 }
 
-bool showDemoBattle(int levelIndex, GameMode mode, const std::string& scriptPath) {
+namespace {
+
+// The battle of a script's player: the script read (or a log line and false), the
+// simulator's seed set where the simulator sets it (before the level loads), the player
+// attached by `attach`, and the battle shown.
+bool showScriptedBattle(int levelIndex, GameMode mode, const std::string& scriptPath,
+                        const std::function<void(GameScene&, const SimScript&)>& attach) {
     std::string error;
     const std::optional<SimScript> script = readSimScriptFile(scriptPath, error);
     if (!script) {
         bw::logf("game: %s", error.c_str());
         return false;
     }
-    // The simulator's seed, set where the simulator sets it: before the level loads.
     bw::gameRandom().seed48(SimOptions{}.seed);
     auto scene = battleScene(levelIndex, mode);
     if (!scene) return false;
-    ScreenDemo::attach(*scene->getGameLayer(), *script);
+    attach(*scene, *script);
     bw::Director::instance().replaceScene(scene.get());
     return true;
 }
 
+}  // namespace
+
+bool showDemoBattle(int levelIndex, GameMode mode, const std::string& scriptPath) {
+    return showScriptedBattle(levelIndex, mode, scriptPath, [](GameScene& scene, const SimScript& script) {
+        ScreenDemo::attach(*scene.getGameLayer(), script);
+    });
+}
+
 bool showPilotedBattle(int levelIndex, GameMode mode, const std::string& scriptPath, bool fast) {
-    std::string error;
-    const std::optional<SimScript> script = readSimScriptFile(scriptPath, error);
-    if (!script) {
-        bw::logf("game: %s", error.c_str());
-        return false;
-    }
-    bw::gameRandom().seed48(SimOptions{}.seed);
-    auto scene = battleScene(levelIndex, mode);
-    if (!scene) return false;
-    auto pilot = BattleUiPilot::create(*scene->getGameLayer(), *script);
-    if (fast) pilot->setFastSpeed(true);
-    scene->addChild(pilot.get());
-    bw::Director::instance().replaceScene(scene.get());
-    return true;
+    return showScriptedBattle(levelIndex, mode, scriptPath, [fast](GameScene& scene, const SimScript& script) {
+        auto pilot = BattleUiPilot::create(*scene.getGameLayer(), script);
+        pilot->setFastSpeed(fast);
+        scene.addChild(pilot.get());
+    });
 }
 
 }  // namespace desktop

@@ -26,6 +26,7 @@ public:
 
     static IntrusivePtr<UnitInfo> create(const std::string& unitName);
     bool init(const std::string& unitName);
+    using MenuExt::init;
     bw::Node* as_node_pointer() override { return this; }
     NodeCallback get_callback_by_description(const std::string& name) override;
     static const CallbackNames& callbackNames();

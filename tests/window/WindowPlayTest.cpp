@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,17 +53,29 @@ TEST(WindowPlay, TheAutopilotPlaysLevelZeroInTheWindowAtTwiceTheSpeed) {
     std::stringstream text;
     text << in.rdbuf();
     const std::string out = text.str();
-    std::smatch window, battle;
-    ASSERT_TRUE(std::regex_search(out, window, std::regex(R"(window: (\d+) frames presented in ([0-9.]+) s \(([0-9.]+) per second\) by the (\S+) renderer)")))
+    // The two lines --stats prints (read without std::regex, whose headers warn here).
+    long frames = 0, towers = 0, taps = 0, lives = 0;
+    double seconds = 0, rate = 0, battleTime = 0;
+    char renderer[64] = {};
+    const size_t windowAt = out.find("window: ");
+    const size_t framesAt = out.find(" frames presented", windowAt);
+    const size_t battleAt = out.find("battle: level 0, ");
+    ASSERT_NE(framesAt, std::string::npos) << out;
+    ASSERT_NE(battleAt, std::string::npos) << out;
+    const size_t lineStart = out.rfind("window: ", framesAt);
+    ASSERT_EQ(std::sscanf(out.c_str() + lineStart, "window: %ld frames presented in %lf s (%lf per second) by the %63s renderer",
+                          &frames, &seconds, &rate, renderer),
+              4)
         << out;
-    ASSERT_TRUE(std::regex_search(out, battle, std::regex(R"(battle: level 0, ([0-9.]+) s of battle time, (\d+) tower\(s\), (\d+) tap\(s\), lives (-?\d+))")))
+    ASSERT_EQ(std::sscanf(out.c_str() + battleAt, "battle: level 0, %lf s of battle time, %ld tower(s), %ld tap(s), lives %ld",
+                          &battleTime, &towers, &taps, &lives),
+              4)
         << out;
-    std::printf("%s frames in %s s: %s per second on the %s renderer; battle time %s s, %s towers, %s taps\n",
-                window[1].str().c_str(), window[2].str().c_str(), window[3].str().c_str(), window[4].str().c_str(),
-                battle[1].str().c_str(), battle[2].str().c_str(), battle[3].str().c_str());
-    EXPECT_GT(std::stol(window[1]), 0) << "frames were presented";
-    EXPECT_GT(std::stod(battle[1]), 20.0) << "the battle ran at twice the speed for some of the time";
-    EXPECT_GE(std::stoi(battle[2]), 1) << "the autopilot built through the menus";
+    std::printf("%ld frames in %.2f s: %.1f per second on the %s renderer; battle time %.1f s, %ld towers, %ld taps\n", frames,
+                seconds, rate, renderer, battleTime, towers, taps);
+    EXPECT_GT(frames, 0) << "frames were presented";
+    EXPECT_GT(battleTime, 20.0) << "the battle ran at twice the speed for some of the time";
+    EXPECT_GE(towers, 1) << "the autopilot built through the menus";
 
     SDL_Surface* picture = SDL_LoadBMP(shot.c_str());
     ASSERT_TRUE(picture) << shot;

@@ -128,9 +128,11 @@ std::string sweepReport(std::istream& lines, std::string& problems) {
     out << "seeds " << seeds << "\n";
     out << "level  mode    runs  won %  stars avg  0/1/2/3 stars      lives avg  fewest\n";
     char row[160];
-    for (const auto& [key, s] : table) {
+    for (const auto& entry : table) {
+        const auto& key = entry.first;
+        const LevelStats& s = entry.second;
         const double runs = s.runs;
-        auto count = [&](int stars) {
+        auto count = [&s](int stars) {
             auto it = s.starCounts.find(stars);
             return it == s.starCounts.end() ? 0 : it->second;
         };
