@@ -175,3 +175,20 @@ TEST_F(Tutorials, TheFirstLevelTeachesInOrderOnceAndAgainAfterAReset) {
 }
 
 }  // namespace
+
+namespace {
+
+// A battle left while a lesson page is open lets the page go with it: nothing keeps the
+// page (and its listeners) once the scene has gone.
+TEST_F(Tutorials, ABattleLeftWithItsPageOpenLetsThePageGo) {
+    scene = GameScene::create(0, GameMode::normal);
+    ASSERT_TRUE(scene);
+    bw::Director::instance().runWithScene(scene.get());
+    frames(120);
+    ASSERT_EQ(current(), "tut_build");
+    scene = nullptr;
+    bw::Director::instance().reset();
+    EXPECT_EQ(manager().getCurrent(), nullptr);
+}
+
+}  // namespace
