@@ -15,6 +15,7 @@
 #include "battlescreen/WaveIcon.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "storage/UserData.h"
 
 namespace {
 
@@ -168,6 +169,8 @@ bool BattleUiPilot::work() {
             if (layer->getMenuDig() && !layer->getMenuDig()->isHidden()) return finish("the place is closed");
             if (!menu || menu->isHidden()) return false;
             if (menu->isExcluded(current.tower)) return finish("tower excluded on this level");
+            // A locked kind's button shows its lock and takes no order.
+            if (UserData::shared().tower_upgradeLevel(current.tower) < 1) return finish("tower locked");
             // The short purse's twin is chosen too: the gold may still come in time.
             if (!tapNode(menu->item(current.tower)) && !tapNode(menu->item(current.tower + "_un")))
                 return finish("tower locked");

@@ -190,10 +190,7 @@ void LevelLoadingScene::pushGame() {
         return;
     }
     game->getGameLayer()->setCountUnitsOnLevel(countUnits());
-    // Leaving the battle leads to a new map (its own way out); so does its end, until a
-    // result layer that calls exit() takes the finish hook over.
-    // The hook lives in the scene, so the scene outlives every call of it.
-    game->setFinishHook([scene = game.get()](const FinishLevelParams&) { scene->exit(); });
+    // The battle's end shows its result layer, whose close leads to a new map.
     bw::Director::instance().replaceScene(game.get());
 }
 

@@ -98,7 +98,7 @@ TEST_F(LoadingScreen, TheBarFillsOverTenSecondsThenTheBattleTakesOverWithTheUnit
     EXPECT_NE(dynamic_cast<MapScene*>(bw::Director::instance().getRunningScene()), nullptr);
 }
 
-TEST_F(LoadingScreen, TheEndOfTheBattleLeadsToTheMap) {
+TEST_F(LoadingScreen, TheEndOfTheBattleShowsItsResultWhoseCloseLeadsToTheMap) {
     auto scene = LevelLoadingScene::create(0, GameMode::normal);
     driver.run(scene.get());
     driver.advance(10.2f);
@@ -106,9 +106,15 @@ TEST_F(LoadingScreen, TheEndOfTheBattleLeadsToTheMap) {
     ASSERT_NE(game, nullptr);
     FinishLevelParams won;
     won.stars = 3;
+    won.livesLeft = 5;
+    won.startLives = 20;
     game->getGameLayer()->onFinishGame(won);
-    driver.advance(1.2f);
-    EXPECT_NE(dynamic_cast<MapScene*>(bw::Director::instance().getRunningScene()), nullptr);
+    driver.advance(1.5f);
+    EXPECT_EQ(runningGame(), game) << "the result comes first, over the battle";
+    ASSERT_TRUE(driver.visible("victory/menu/close"));
+    ASSERT_TRUE(driver.tap("victory/menu/close"));
+    driver.advance(1.0f);
+    EXPECT_NE(dynamic_cast<MapScene*>(bw::Director::instance().getRunningScene()), nullptr) << "its close leads to the map";
 }
 
 TEST_F(LoadingScreen, AJumpPastTheTimeFillsTheBarAndStartsTheBattleInThatFrame) {
