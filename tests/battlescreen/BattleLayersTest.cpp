@@ -19,6 +19,8 @@ TEST_F(BattleLayers, PauseStopsTheBattleSwitchesAudioAndTheBackKeyResumes) {
     tapPath("gamelayer/interface/menu/pause");
     ASSERT_TRUE(top<GamePauseLayer>());
     EXPECT_FALSE(layer().isRunning()) << "the battle stands still below the pause";
+    frames(30);
+    keepPicture("battle-pause");
     EXPECT_EQ(bw::Director::instance().getScheduler().getTimeScale(), 1.0f);
 
     ASSERT_TRUE(AudioEngine::shared().isMusicEnabled());
@@ -106,6 +108,7 @@ TEST_F(BattleLayers, TheResultShowsStarsAndGoldHandsOutGearsAndCoversTheBattle) 
     auto* result = top<VictoryMenu>();
     ASSERT_TRUE(result);
     frames(70);  // the gold counts up for a second
+    keepPicture("battle-victory");
     const unsigned gold = LevelParams::shared().getAwardGold(1, 2, false);
     ASSERT_GT(gold, 0u);
     EXPECT_EQ(dynamic_cast<bw::Label*>(node("victory/score/value"))->getString(), "@ " + std::to_string(gold));

@@ -6,14 +6,22 @@
 #include "battle/ScoreCounter.h"
 #include "battlescreen/TutorialManager.h"
 #include "core/NodePath.h"
+#include "engine/RasterRenderer.h"
 #include "progression/InventoryGear.h"
 #include "storage/UserData.h"
+#include "support/ScreenDriver.h"
 
 class BattleLayersTest : public BattleScreenTest {
 protected:
     void SetUp() override {
         BattleScreenTest::SetUp();
         InventoryGear::shared().clear();
+    }
+    // A picture of the screen as it is now, kept under the build's test pictures to look at.
+    static void keepPicture(const std::string& name) {
+        bw::RasterRenderer picture({1366, 768}, 683, 384);
+        bw::Director::instance().drawScene(picture);
+        EXPECT_TRUE(picture.savePng(bw::testing::ScreenDriver::pictureFolder() + "/" + name + ".png")) << name;
     }
     void TearDown() override {
         TutorialManager::recreate();
