@@ -119,18 +119,22 @@ bool BattleUiPilot::anyMenuOpen() const {
     return open(layer->getMenuCreateTower()) || open(layer->getMenuTower()) || open(layer->getMenuDig());
 }
 
-void BattleUiPilot::closeMenus() {
-    // A tap on the place or tower the open menu belongs to closes it.
+bool BattleUiPilot::closeMenus() {
+    if (!anyMenuOpen()) return true;
+    // The build menu takes no close while it is still opening.
+    if (layer->getMenuCreateTower() && layer->getMenuCreateTower()->isLocked()) return false;
     bw::Vec2 point;
     if (placePoint(point)) tapAt(layer->mapToScreen(point));
+    return false;
 }
 
 bool BattleUiPilot::finish(const std::string& refusal) {
-    if (!refusal.empty()) {
-        refused.push_back({current.time, current.text(), refusal});
-        if (anyMenuOpen()) closeMenus();
-    }
-    return true;
+    if (refusal.empty()) return true;
+    refused.push_back({current.time, current.text(), refusal});
+    // The order is over once the menu it opened is closed again.
+    step = Step::closeMenu;
+    stepStarted = now;
+    return closeMenus();
 }
 
 bool BattleUiPilot::startOrder() {
@@ -157,6 +161,7 @@ bool BattleUiPilot::startOrder() {
 }
 
 bool BattleUiPilot::work() {
+    if (step == Step::closeMenu) return closeMenus() || now - stepStarted > kStepPatience;
     if (now - std::max(stepStarted, current.time) > kStepPatience) return finish("the screen did not take it");
     GameBoard& board = layer->getGameBoard();
     bw::Vec2 point;
@@ -225,6 +230,8 @@ bool BattleUiPilot::work() {
             if (!tapNode(menu->item("confirm"))) return finish("not enough gold");
             return finish();
         }
+        case Step::closeMenu:
+            return closeMenus();
         case Step::heroPoint:
             if (!layer->isTouchHero() || !due()) return false;
             tapAt(layer->mapToScreen({static_cast<float>(current.x), static_cast<float>(current.y)}));

@@ -40,7 +40,7 @@ public:
     size_t ordersLeft() const { return orders.size() + (active ? 1 : 0); }
 
 private:
-    enum class Step { start, chooseTower, confirmBuild, chooseUpgrade, chooseSell, confirmSell, chooseDig, confirmDig, heroPoint };
+    enum class Step { start, chooseTower, confirmBuild, chooseUpgrade, chooseSell, confirmSell, chooseDig, confirmDig, heroPoint, closeMenu };
 
     void tapAt(const bw::Vec2& screenPoint);
     // True when a tap was given.
@@ -54,7 +54,9 @@ private:
     bool anyMenuOpen() const;
     // The order's time has come: its last tap may be given.
     bool due() const { return current.time <= now + 1e-9; }
-    void closeMenus();
+    // True when no menu is open; otherwise a tap on the place the open menu belongs to,
+    // once the menu has finished opening.
+    bool closeMenus();
 
     GameLayer* layer = nullptr;
     std::deque<SimAction> orders;

@@ -4,6 +4,8 @@
 #include "battle/sim/BattleSim.h"
 #include "battle/sim/SimAll.h"
 #include "battlescreen/BattleUiPilot.h"
+#include "battlescreen/MenuCreateTower.h"
+#include "battlescreen/MenuTower.h"
 #include "engine/Random.h"
 #include "storage/UserData.h"
 
@@ -56,9 +58,32 @@ TEST_F(UiPilot, TheCampaignEndsOnTheScreenAsInTheSimulator) {
         for (const auto& r : pilot->refusals()) screenRefusals += r.action + ": " + r.reason + "\n";
         for (const auto& r : sim.refused) simRefusals += r.action + ": " + r.reason + "\n";
         EXPECT_EQ(screenRefusals, simRefusals) << name;
+        // A refused order leaves no menu open behind it.
+        EXPECT_TRUE(scene->getGameLayer()->getMenuCreateTower()->isHidden()) << name;
+        EXPECT_TRUE(scene->getGameLayer()->getMenuTower()->isHidden()) << name;
         // Let the level's end run its course (the result is recorded for the next level).
         frames(120);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An order the screen refuses (the purse too short) is dropped with the simulator's
+// reason, and the menu it opened is closed again, so the next order finds the screen free.
+TEST_F(UiPilot, ARefusedOrderClosesTheMenuItOpened) {
+    std::string error;
+    const auto script = parseSimScript("3 build 0 cannon\n3 build 1 cannon\n3 build 2 cannon\n3 build 3 cannon\n", error);
+    ASSERT_TRUE(script) << error;
+    GameLayer& battle = start(0);
+    auto pilot = BattleUiPilot::create(battle, *script);
+    scene->addChild(pilot.get());
+    frames(60 * 8);
+    ASSERT_EQ(pilot->ordersLeft(), 0u);
+    ASSERT_FALSE(pilot->refusals().empty()) << "four cannons cost more than the first gold";
+    EXPECT_EQ(pilot->refusals().back().reason, "not enough gold");
+    EXPECT_TRUE(battle.getMenuCreateTower()->isHidden()) << "the refused order's menu is closed";
 }
 
 }  // namespace
