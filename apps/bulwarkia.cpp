@@ -7,13 +7,20 @@
 // that size (1366x768 by default); more than 1.5 times that takes the 2x pictures.
 // --demo plays a simulator script's orders in the window (with --level): from the
 // simulator's seed and at its frame time, the battle the simulator plays with that script.
-// --ui-autopilot plays the battle of --level N (0 by default) through taps on the battle
-// screen, carrying out the level's shipped script as a player would; --fast taps the 2x
-// button first. --stats prints the frames the window presented and what the battle reached.
+// --ui-autopilot without --level plays the whole campaign through the screens on a fresh
+// save of its own (unless $BULWARKIA_SAVE_DIR names one), from the title to the last
+// level's hard mode, and prints the simulator's per-level table of what it played; with no
+// display it does the same headless. With --level N it plays that battle only, through
+// taps on the battle screen, carrying out the level's shipped script as a player would.
+// --fast taps each battle's 2x button first. --stats prints the frames the window
+// presented and what the battle reached.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +38,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "factory/Factory.h"
+#include "progression/CampaignUiPilot.h"
 
 #ifdef BW_HAVE_SDL
 #include <SDL.h>
@@ -77,6 +85,67 @@ int runHeadless(const std::string& package, int level, GameMode mode, const std:
     std::fputs(out.c_str(), stdout);
     std::fputs(err.c_str(), stderr);
     if (status == 0) std::printf("Open %s in a browser to see the battle over time.\n", timeline.c_str());
+    return status;
+}
+
+// The campaign autopilot plays on a save of its own, so the player's progress is never
+// touched: a scratch folder removed afterwards, unless $BULWARKIA_SAVE_DIR names one.
+class PilotSave {
+public:
+    PilotSave() {
+        if (const char* given = std::getenv("BULWARKIA_SAVE_DIR"); given && *given) return;
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "bulwarkia-pilot-XXXXXX").string();
+        if (const char* made = mkdtemp(pattern.data())) {
+            scratch = made;
+            setenv("BULWARKIA_SAVE_DIR", made, 1);
+        }
+    }
+    ~PilotSave() {
+        std::error_code ec;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
+    }
+
+private:
+    std::string scratch;
+};
+
+// Starts the campaign autopilot on the running title; it prints its table when done and
+// ends the game. Null (and a log line) when the package cannot be played so.
+IntrusivePtr<CampaignUiPilot> startCampaignPilot(const std::string& package, bool fast, int& status) {
+    CampaignUiPilot::Options options;
+    options.package = package;
+    options.fast = fast;
+    std::string error;
+    IntrusivePtr<CampaignUiPilot> pilot = CampaignUiPilot::start(options, error);
+    if (!pilot) {
+        bw::logf("bulwarkia: the interface autopilot cannot play: %s", error.c_str());
+        status = 2;
+        return nullptr;
+    }
+    CampaignUiPilot* self = pilot.get();
+    pilot->onFinished = [self, &status] {
+        std::fputs(self->report().c_str(), stdout);
+        std::fflush(stdout);
+        status = self->problems().empty() ? 0 : 1;
+        bw::Director::instance().end();
+    };
+    return pilot;
+}
+
+// The campaign through the screens without a window, at the simulator's frame time.
+int runHeadlessCampaign(const std::string& package, bool fast) {
+    std::printf("bulwarkia: no window (no display, or --headless): the interface autopilot plays the campaign.\n");
+    std::fflush(stdout);
+    PilotSave save;
+    auto& director = bw::Director::instance();
+    director.setFrameSize(bw::Size(1366, 768));
+    AppDelegate app({package, BW_GENERATED_DIR});
+    if (!app.applicationDidFinishLaunching()) return 2;
+    int status = 0;
+    IntrusivePtr<CampaignUiPilot> pilot = startCampaignPilot(package, fast, status);
+    if (!pilot) return status;
+    while (!pilot->isFinished() && !director.isEnded()) director.step(static_cast<float>(ScreenDemo::kFrameTime));
     return status;
 }
 
@@ -158,13 +227,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bulwarkia: --demo [%s] needs --level N: a script plays one level\n", demo.c_str());
         return 2;
     }
+    const bool campaignPilot = pilot && level < 0;
 #ifdef BW_HAVE_SDL
     if (!headless && bw::SdlWindow::displayAvailable()) {
+        std::optional<PilotSave> pilotSave;
+        if (campaignPilot) pilotSave.emplace();
         bw::SdlWindow window;
         bw::WindowOptions options;
         options.maxSeconds = seconds;
-        // A demo steps at the simulator's frame time, so the window shows its battle.
-        if (level >= 0 && !demo.empty()) options.fixedStep = static_cast<float>(ScreenDemo::kFrameTime);
+        // A demo and the campaign autopilot step at the simulator's frame time, so the
+        // window shows the simulator's battles.
+        if ((level >= 0 && !demo.empty()) || campaignPilot) options.fixedStep = static_cast<float>(ScreenDemo::kFrameTime);
         if (windowWidth > 0) {
             options.width = windowWidth;
             options.height = windowHeight;
@@ -179,7 +252,12 @@ int main(int argc, char** argv) {
             app.applicationDidFinishLaunching();
             auto& director = bw::Director::instance();
             desktop::installHealthBarLook();
-            if (pilot) {
+            int status = 0;
+            IntrusivePtr<CampaignUiPilot> campaign;
+            if (campaignPilot) {
+                campaign = startCampaignPilot(package, fast, status);
+                if (!campaign) return status;
+            } else if (pilot) {
                 const std::string script = campaignScriptPath(package, std::max(level, 0), mode);
                 if (script.empty() || !desktop::showPilotedBattle(std::max(level, 0), mode, script, fast)) {
                     bw::logf("bulwarkia: the package has no script for level [%d] to play", std::max(level, 0));
@@ -194,7 +272,9 @@ int main(int argc, char** argv) {
             if (stats) printRunStats(window.runStats(), startClock);
             if (!screenshot.empty() && !window.saveScreenshot(screenshot))
                 bw::logf("bulwarkia: cannot save the screenshot [%s]", screenshot.c_str());
-            return 0;
+            // A campaign stopped before its end (--seconds, the window closed) reports what it played.
+            if (campaign && !campaign->isFinished()) std::fputs(campaign->report().c_str(), stdout);
+            return status;
         }
         bw::log("bulwarkia: the window could not be opened; playing headless instead");
     }
@@ -202,5 +282,6 @@ int main(int argc, char** argv) {
     // A build without the window plays headless whatever the window options say.
     (void)headless, (void)seconds, (void)map, (void)windowWidth, (void)windowHeight;
 #endif
+    if (campaignPilot) return runHeadlessCampaign(package, fast);
     return runHeadless(package, level >= 0 ? level : 0, mode, demo);
 }

@@ -13,8 +13,8 @@
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/TutorialManager.h"
 #include "battlescreen/WaveIcon.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "progression/ChestIcon.h"
+#include "scenes/ScreenTaps.h"
 #include "storage/UserData.h"
 
 namespace {
@@ -24,17 +24,10 @@ constexpr double kStepPatience = 3.0;
 // An order's first taps (the place, the menu's button) come this early, so that its last
 // tap, the one that gives the order, lands on the frame of the order's time.
 constexpr double kLead = 3.0 / 60.0;
-
-bool shownOnScreen(const bw::Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
-bw::Vec2 centreOnScreen(const bw::Node& node) {
-    const bw::Size s = node.getContentSize();
-    return node.convertToWorldSpace({s.width / 2, s.height / 2});
-}
+// A dropped chest jumps for 0.6 s before it waits to be picked up; it is picked up only
+// when no order is due for a while, so its tap never holds one back.
+constexpr double kChestLanding = 0.75;
+constexpr double kChestGap = 0.5;
 
 }  // namespace
 
@@ -82,16 +75,36 @@ void BattleUiPilot::update(float dt) {
             step = Step::start;
             stepStarted = now;
             if (work()) active = false;
+        } else if (!anyMenuOpen() && freeFor(kChestGap)) {
+            pickUpChest();
         }
     }
     now += dt;
 }
 
+bool BattleUiPilot::freeFor(double seconds) const {
+    for (const SimAction& order : orders)
+        if (order.kind != SimAction::wave) return order.time > now + kLead + seconds;
+    return true;
+}
+
+bool BattleUiPilot::pickUpChest() {
+    bw::Node* objects = layer->getObjectsNode();
+    if (!objects) return false;
+    for (bw::Node* child : objects->getChildren()) {
+        auto* chest = dynamic_cast<ChestIcon*>(child);
+        if (!chest || !chest->isEnabled()) continue;
+        // Picked up once it has landed, and tried again a while later if the tap was not taken.
+        auto [seen, fresh] = chestsSeen.try_emplace(chest->id(), now);
+        if (fresh || now - seen->second < kChestLanding) continue;
+        seen->second = now;
+        return tapNode(chest->getChildByName("box"));
+    }
+    return false;
+}
+
 void BattleUiPilot::tapAt(const bw::Vec2& screenPoint) {
-    auto& input = bw::Director::instance().getEventDispatcher();
-    const int id = finger++;
-    input.injectTouchesBegan({{id, screenPoint}});
-    input.injectTouchesEnded({{id, screenPoint}});
+    tapScreenAt(screenPoint);
     ++tapCount;
 }
 

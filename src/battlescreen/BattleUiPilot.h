@@ -11,6 +11,7 @@
 // through (the purse too short, no free place) is dropped with its reason, as the
 // simulator reports it.
 #include <deque>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ private:
     // True when a tap was given.
     bool tapNode(bw::Node* node);
     bool pressWaveIcon();
+    // A chest a creep dropped waits on the field until tapped, and would catch a later tap
+    // meant for a building site under it: a player picks it up when nothing else is due.
+    bool pickUpChest();
+    // No order other than a wave call comes within `seconds`.
+    bool freeFor(double seconds) const;
     // One frame of the order under way; true when it is over (done or dropped).
     bool work();
     bool startOrder();
@@ -68,6 +74,7 @@ private:
     bool wantsFast = false;
     double now = 0;
     int tapCount = 0;
-    int finger = 1000;
     std::vector<SimRefusal> refused;
+    // When each chest was first seen or last tapped, by its id.
+    std::unordered_map<uint32_t, double> chestsSeen;
 };

@@ -1,5 +1,6 @@
 #include "progression/MapScene.h"
 
+#include "battlescreen/TutorialManager.h"
 #include "progression/ScreenHooks.h"
 #include "storage/UserData.h"
 
@@ -21,8 +22,11 @@ bool MapScene::init() {
 
 void MapScene::onEnter() {
     SmartScene::onEnter();
-    if (UserData::shared().get<int>("tutorialmap_quest_1", 0) > 0 && screenHooks().openDailyAward)
-        screenHooks().openDailyAward(*this);
+    // The award waits for the map's lesson to have been seen; a player who switched the
+    // lessons off never sees that lesson, and is offered the award all the same.
+    const bool lessonSeen = UserData::shared().get<int>("tutorialmap_quest_1", 0) > 0;
+    const bool lessonsOff = !UserData::shared().get<bool>(TutorialManager::kUseKey, true);
+    if ((lessonSeen || lessonsOff) && screenHooks().openDailyAward) screenHooks().openDailyAward(*this);
 }
 
 void MapScene::onExit() { SmartScene::onExit(); }

@@ -1,5 +1,6 @@
 #include "progression/ProgressionHooks.h"
 
+#include "battlescreen/TutorialManager.h"
 #include "progression/AchievementsLayer.h"
 #include "progression/EveryDayAward.h"
 #include "progression/InventoryLayer.h"
@@ -15,6 +16,7 @@ constexpr const char* kRateMe = "ini/dialogs/rateme.xml";
 
 void installProgressionScreenHooks() {
     ScreenHooks& hooks = screenHooks();
+    hooks.tutorialEvent = [](const std::string& event) { TutorialManager::shared().dispatch(event); };
     hooks.expandInventory = [] { InventoryLayer::expandInventory(true); };
     hooks.openInventory = [] { pushInventoryScene(); };
     hooks.openShopGear = [](SmartScene& scene) {

@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "progression/MapScene.h"
+#include "progression/EveryDayAward.h"
 #include "progression/QuestManager.h"
 #include "progression/RateMe.h"
 #include "scenes/mlMenuItem.h"
@@ -45,6 +46,8 @@ public:
         UserData::shared().write("usetutorial", false);
         // The rating prompt (tested on its own) would come over every third map.
         UserData::shared().write(RateMe::kKeyNever, true);
+        // Today's gift (tested on its own) would come over the map as well.
+        if (auto day = EveryDayAward::today()) UserData::shared().write(EveryDayAward::kKeyDay, *day);
         ScoreCounter::shared().reset();
         QuestManager::shared().clear();
     }

@@ -45,7 +45,7 @@ TEST(WindowPlay, TheAutopilotPlaysLevelZeroInTheWindowAtTwiceTheSpeed) {
     std::filesystem::remove(shot);
     // A save folder of the test's own; the display libraries' own leaks are not the game's.
     const std::string command = "BULWARKIA_SAVE_DIR='" + save.path() + "' ASAN_OPTIONS=detect_leaks=0 " +
-                                "xvfb-run -a -s '-screen 0 1366x768x24' '" BW_GAME_BINARY "' --ui-autopilot --fast " +
+                                "xvfb-run -a -s '-screen 0 1366x768x24' '" BW_GAME_BINARY "' --ui-autopilot --level 0 --fast " +
                                 "--seconds 20 --stats --screenshot '" + shot + "' 2>'" + log + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
