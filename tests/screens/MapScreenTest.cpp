@@ -11,6 +11,8 @@
 #include "engine/Log.h"
 #include "factory/Factory.h"
 #include "lang/Language.h"
+#include "battlescreen/Tutorial.h"
+#include "battlescreen/TutorialManager.h"
 #include "progression/LaunchGameLayer.h"
 #include "progression/LevelLoadingScene.h"
 #include "progression/MapPath.h"
@@ -423,6 +425,43 @@ TEST(MapCommands, LanguageButtonsSwitchTheTexts) {
     EXPECT_EQ(f.driver.text("maplayer/menu/play/caption"), "Spielen");
     ASSERT_TRUE(f.driver.tap("maplayer/menu/lang_en"));
     EXPECT_EQ(f.driver.text("maplayer/menu/play/caption"), "Play");
+}
+
+}  // namespace
+
+namespace {
+
+bool dailyAwardShows(MapScreenFixture& f) {
+    auto* map = f.map();
+    return map && dynamic_cast<EveryDayAward*>(map->getTopLayer()) != nullptr;
+}
+
+// The daily gift waits for the map's lesson: with the lessons on, the first visit shows the
+// lesson (on the tutorial event the map sends) and no gift, the next visit the gift; with
+// the lessons off the gift comes at once, since that lesson never would.
+TEST(MapDailyAward, ComesAfterTheMapLessonOrAtOnceWithTheLessonsOff) {
+    MapScreenFixture f;
+    f.store().write(EveryDayAward::kKeyDay, 0);
+    f.store().write(TutorialManager::kUseKey, true);
+    TutorialManager::recreate();
+    ASSERT_TRUE(f.showMap());
+    f.driver.frames(3);
+    EXPECT_FALSE(dailyAwardShows(f));
+    auto* lesson = dynamic_cast<Tutorial*>(f.map()->getTopLayer());
+    ASSERT_TRUE(lesson) << "the map's lesson opens on entering";
+    EXPECT_EQ(lesson->getName(), "map_quest_1");
+    f.driver.tap(bw::Vec2(683, 384));
+    f.driver.frames(3);
+    EXPECT_FALSE(dynamic_cast<Tutorial*>(f.map()->getTopLayer())) << "a tap closes it";
+    ASSERT_TRUE(f.showMap());
+    f.driver.frames(3);
+    EXPECT_TRUE(dailyAwardShows(f)) << "the next visit offers the gift";
+
+    f.fresh();
+    f.store().write(EveryDayAward::kKeyDay, 0);
+    ASSERT_TRUE(f.showMap());
+    f.driver.frames(3);
+    EXPECT_TRUE(dailyAwardShows(f)) << "with the lessons off the gift comes on the first visit";
 }
 
 }  // namespace
