@@ -1,8 +1,10 @@
 #include "progression/CampaignUiPilot.h"
 
-#include <chrono>
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -168,6 +170,7 @@ void CampaignUiPilot::dragBy(const bw::Vec2& from, const bw::Vec2& by) {
 void CampaignUiPilot::update(float dt) {
     if (finished) return;
     now += dt;
+    timeOnTheWay(dt);
     if (!inputs.empty()) {
         const auto input = std::move(inputs.front());
         inputs.pop_front();
@@ -354,11 +357,27 @@ void CampaignUiPilot::onBattle(GameScene& scene) {
     if (bw::Node* close = findShown(menu, "menu/close")) tapNode(close);
 }
 
+void CampaignUiPilot::timeOnTheWay(float dt) {
+    const double clock = wallClock();
+    if (lastFrameClock > 0 && titleClock > 0 && firstBattleClock == 0)
+        waitedBeyondFrames += std::max(0.0, clock - lastFrameClock - dt);
+    lastFrameClock = clock;
+    if (titleClock == 0 && lastScreen == "title") titleClock = clock;
+    if (firstBattleClock == 0 && lastScreen == "battle") firstBattleClock = clock;
+}
+
 std::string CampaignUiPilot::report() const {
     std::string out = simAllTable(played);
     for (const std::string& problem : troubles) out += "problem: " + problem + "\n";
     out += std::string("inventory visited: ") + (inventoryVisited ? "yes" : "no") +
            "; daily award taken: " + (dailyAwardTaken ? "yes" : "no") + "\n";
+    if (firstBattleClock > 0) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "title to the first battle frame: %.2f s, of which %.3f s the game's own work beyond the frame time\n",
+                      firstBattleClock - titleClock, waitedBeyondFrames);
+        out += line;
+    }
     out += "screens:";
     for (const std::string& s : screens) out += " " + s;
     out += "\n";

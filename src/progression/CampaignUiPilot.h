@@ -103,6 +103,9 @@ private:
     // A lesson page, the daily gift or the rating prompt answered, anything else left by
     // the back key; false when the campaign was given up.
     bool answer(bw::Layer& top);
+    // From the title's first frame to the battle's: the clock, and how much longer than
+    // their own game time the frames took (the game's work, not the deliberate waits).
+    void timeOnTheWay(float dt);
 
     Options options;
     std::vector<Run> runs;
@@ -131,4 +134,5 @@ private:
     double lastAction = -1e9;
     double progressAt = 0;
     std::string lastScreen;
+    double lastFrameClock = 0, titleClock = 0, firstBattleClock = 0, waitedBeyondFrames = 0;
 };
