@@ -29,6 +29,7 @@
 #include "engine/Log.h"
 #include "engine/RasterRenderer.h"
 #include "lang/Language.h"
+#include "media/CurrencyGlyphs.h"
 #include "scenes/BuildReport.h"
 #include "scenes/DialogConfirm.h"
 #include "scenes/NodeExt.h"
@@ -254,6 +255,8 @@ int main(int argc, char** argv) {
     if (std::filesystem::is_directory(BW_GENERATED_DIR, ec)) bw::FileUtils::instance().addSearchPath(BW_GENERATED_DIR);
 #endif
     for (const std::string& folder : o.pictures) bw::FileUtils::instance().addSearchPath(folder);
+    // Prices show their coins as in the game.
+    installCurrencyGlyphs();
     PrintProblems problems;
     xmlLoader::ProblemScope reporting(&problems);
 

@@ -23,6 +23,7 @@
 #include "factory/Factory.h"
 #include "lang/Language.h"
 #include "media/AudioEngine.h"
+#include "media/CurrencyGlyphs.h"
 #include "media/CommonAtlases.h"
 #include "media/ImageManager.h"
 #include "progression/GearsBase.h"
@@ -125,6 +126,7 @@ void AppDelegate::loadXmlValues() {
     xmlLoader::macros::set("PLATFORM_ANDROID", "no");
     xmlLoader::macros::set("fullscreen", UserData::shared().get<bool>(kFullscreenKey, true) ? "on" : "off");
     defineItemShopMacros();
+    installCurrencyGlyphs();
 }
 
 void AppDelegate::prepare() {

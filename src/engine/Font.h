@@ -16,6 +16,7 @@ struct GlyphInfo {
     Rect box;
     Texture* texture = nullptr;  // page holding the glyph's pixels (the font keeps it alive)
     Rect texRect;                // region in that page, pixels, origin top left
+    bool keepsColours = false;   // a picture standing for the character: drawn untinted
 };
 
 class Font : public Ref {

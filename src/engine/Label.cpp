@@ -128,6 +128,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         q.tex[TR] = {u1, v0};
         QuadCommand cmd;
         fillQuadCommand(cmd, *this, nodeToWorld, q, t, _blend);
+        if (g.keepsColours) cmd.color = Color3B(255, 255, 255);
         cmd.textureRect = g.texRect;
         renderer.addQuad(cmd);
     }

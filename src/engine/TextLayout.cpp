@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/PictureGlyphs.h"
+
 namespace bw {
 
 std::u32string decodeUtf8(const std::string& text) {
@@ -51,12 +53,12 @@ public:
     // Width added by appending `c` after `prev` (0 for none).
     float step(uint32_t prev, uint32_t c) {
         GlyphInfo g;
-        if (!_font.glyph(c, g)) return 0;
-        return (prev ? _font.kerning(prev, c) : 0) + g.advance;
+        if (!glyphOrPicture(_font, c, g)) return 0;
+        return (prev && !g.keepsColours ? _font.kerning(prev, c) : 0) + g.advance;
     }
     bool has(uint32_t c) {
         GlyphInfo g;
-        return _font.glyph(c, g);
+        return glyphOrPicture(_font, c, g);
     }
     float width(const std::u32string& line) {
         float w = 0;
@@ -163,8 +165,8 @@ TextLayout layoutText(Font& font, const std::string& text, float maxLineWidth, T
         uint32_t prev = 0;
         for (uint32_t c : lines[i]) {
             GlyphInfo g;
-            if (!font.glyph(c, g)) continue;
-            if (prev) x += font.kerning(prev, c);
+            if (!glyphOrPicture(font, c, g)) continue;
+            if (prev && !g.keepsColours) x += font.kerning(prev, c);
             if (g.box.size.width > 0 && g.box.size.height > 0 && g.texture) {
                 LaidGlyph lg;
                 lg.codepoint = c;
@@ -172,6 +174,7 @@ TextLayout layoutText(Font& font, const std::string& text, float maxLineWidth, T
                                g.box.size.height);
                 lg.texture = g.texture;
                 lg.texRect = g.texRect;
+                lg.keepsColours = g.keepsColours;
                 out.glyphs.push_back(lg);
             }
             x += g.advance;

@@ -18,6 +18,7 @@ struct LaidGlyph {
     Rect quad;  // node coordinates, y up, origin at the bottom left of the text block
     Texture* texture = nullptr;
     Rect texRect;  // pixels in the texture, origin top left
+    bool keepsColours = false;  // a picture glyph, drawn in its own colours
 };
 
 struct TextLayout {

@@ -2,6 +2,8 @@
 // real TrueType metrics for vector and system fonts.
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/PictureGlyphs.h"
+#include "engine/TextureCache.h"
 #include "engine/TrueTypeFont.h"
 #include "render_test_support.h"
 
@@ -81,6 +83,31 @@ TEST_F(LabelTest, ChangesReLayOutAndDrawOneQuadPerVisibleGlyph) {
     const QuadCommand a = renderer.quads()[0];
     EXPECT_EQ(a.texture, TextureCache::instance().getTextureForKey("font.png"));
     EXPECT_EQ(a.textureRect, Rect(0, 0, 8, 12));  // 'a' sits at the page's origin
+}
+
+// A character drawn as a picture (the game's currency signs): 0.8 of the line high at the
+// picture's own aspect, in its own colours while the letters take the label's, the text
+// flowing on after it; a picture that cannot be loaded leaves the font's own glyph.
+TEST_F(LabelTest, PictureGlyphsStandForTheirCharacterInTheirOwnColours) {
+    const auto picture = TextureCache::instance().addImage("sprite.png");
+    ASSERT_TRUE(picture);
+    const float width = 16.0f * static_cast<float>(picture->getPixelsWide()) / static_cast<float>(picture->getPixelsHigh());
+    setPictureGlyph('a', "sprite.png");
+    auto l = bitmapLabel("ab");
+    l->setColor(Color3B(10, 20, 30));
+    EXPECT_FLOAT_EQ(l->getLineWidths().at(0), width + 2 * 1.2f + 10) << "the picture's width, a gap each side, then 'b'";
+    renderer.render(*l);
+    ASSERT_EQ(renderer.quads().size(), 2u);
+    EXPECT_EQ(renderer.quads()[0].texture, picture.get());
+    EXPECT_EQ(renderer.quads()[0].color, Color3B(255, 255, 255));
+    EXPECT_EQ(renderer.quads()[1].color, Color3B(10, 20, 30));
+
+    clearPictureGlyphs();
+    setPictureGlyph('a', "nothere.png");
+    LogCapture log;
+    EXPECT_EQ(bitmapLabel("ab")->getLineWidths(), std::vector<float>{20});
+    EXPECT_TRUE(log.contains("nothere.png"));
+    clearPictureGlyphs();
 }
 
 TEST_F(LabelTest, BrokenBitmapFontsAreRefusedWithOneLine) {

@@ -6,6 +6,7 @@
 #include "engine/FileUtils.h"
 #include "factory/Factory.h"
 #include "lang/Language.h"
+#include "media/CurrencyGlyphs.h"
 #include "media/ImageManager.h"
 #include "scenes/xmlLoader.h"
 #include "storage/mlUserData.h"
@@ -31,6 +32,7 @@ ShippedPackage::ShippedPackage(const std::string& language) {
         paths.push_back(std::string(BW_GENERATED_DIR) + "/");
     files.setSearchPaths(paths);
     xmlLoader::clearCache();
+    installCurrencyGlyphs();
     // The atlas the build packs from the art, registered as the game does.
     const std::string atlas = std::string(BW_GENERATED_DIR) + "/images/images.plist";
     if (*BW_GENERATED_DIR && std::filesystem::is_regular_file(atlas, ec)) ImageManager::shared().load_plist(atlas, "images");
