@@ -85,6 +85,32 @@ TEST(WindowPlay, TheAutopilotPlaysLevelZeroInTheWindowAtTwiceTheSpeed) {
     SDL_FreeSurface(picture);
 }
 
+// Without a display the interface autopilot plays the whole campaign through the screens
+// headless, prints the simulator's table of it, and leaves no save folder behind.
+TEST(HeadlessCampaign, TheInterfaceAutopilotPlaysEveryLevelAndCleansUp) {
+    TempDir scratch;
+    const std::string out = scratch.path() + "/out.txt";
+    const std::string command = "env -u BULWARKIA_SAVE_DIR TMPDIR='" + scratch.path() + "' ASAN_OPTIONS=detect_leaks=0 '" +
+                                BW_GAME_BINARY + "' --headless --ui-autopilot >'" + out + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string table = text.str();
+    int runs = 0, won = 0;
+    const size_t total = table.find(" runs, ");
+    ASSERT_NE(total, std::string::npos) << table;
+    const size_t lineStart = table.rfind('\n', total) + 1;
+    ASSERT_EQ(std::sscanf(table.c_str() + lineStart, "%d runs, %d won", &runs, &won), 2) << table;
+    EXPECT_GT(runs, 0) << table;
+    EXPECT_EQ(won, runs) << table;
+    EXPECT_EQ(table.find("problem:"), std::string::npos) << table;
+    EXPECT_NE(table.find("daily award taken: yes"), std::string::npos) << table;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("bulwarkia-pilot-", 0), std::string::npos)
+            << "the scratch save folder is removed: " << entry.path();
+}
+
 }  // namespace
 
 #endif
