@@ -33,8 +33,10 @@ struct Duel {
     }
 };
 
-void createProjectiles(benchmark::State& state, const char* tower, const char* description) {
+void createProjectiles(benchmark::State& state, const char* tower, const char* descriptionPath) {
     Duel duel(tower);
+    // Held as the shooter holds it: a text converted on every shot would be counted too.
+    const std::string description = descriptionPath;
     // The first creation reads and caches the document; the figures are for later shots.
     benchmark::DoNotOptimize(Bullet::create(description, duel.shooter.get(), duel.target.get(), 0, {400, 340}));
     const long long before = benchsupport::allocations.load();

@@ -60,8 +60,10 @@ bool Unit::init(const std::string& directory, const std::string& file, Unit* pro
 }
 
 bool Unit::readDescription(const std::string& directory, const std::string& file) {
-    std::string path = file;
-    if (!directory.empty()) path = directory + (directory.back() == '/' ? "" : "/") + file;
+    // A projectile names its description by its whole path: no copy of it is made.
+    std::string joined;
+    if (!directory.empty()) joined = directory + (directory.back() == '/' ? "" : "/") + file;
+    const std::string& path = directory.empty() ? file : joined;
     xmlLoader::XmlDoc doc = xmlLoader::getDoc(path);
     // The document loader has already named the path that could not be read.
     if (!doc || !doc->document_element()) return false;

@@ -41,9 +41,19 @@ void State::add_transition(int const& event, int const& state) {
         return;
     }
     // An existing transition stays.
-    for (const auto& [known, id] : _transitions)
-        if (known == e) return;
-    _transitions.emplace_back(e, target->get_name());
+    if (findTransition(e)) return;
+    if (_inlineTransitions < kInlineTransitions)
+        _firstTransitions[_inlineTransitions++] = {e, target->get_name()};
+    else
+        _moreTransitions.emplace_back(e, target->get_name());
+}
+
+const State::Transition* State::findTransition(const Event* event) const {
+    for (size_t i = 0; i < _inlineTransitions; ++i)
+        if (_firstTransitions[i].first == event) return &_firstTransitions[i];
+    for (const Transition& transition : _moreTransitions)
+        if (transition.first == event) return &transition;
+    return nullptr;
 }
 
 void State::inherit_transitions(int const& state) {
@@ -52,8 +62,7 @@ void State::inherit_transitions(int const& state) {
 }
 
 int State::process(Event const& event) const {
-    for (const auto& [known, id] : _transitions)
-        if (known == &event) return id;
+    if (const Transition* own = findTransition(&event)) return own->second;
     if (isPlaceholder() || _inherited.empty()) return -1;
     if (_visiting) {
         bw::logf("FiniteState: state [%d] inherits transitions from itself through a cycle", _name);
@@ -84,7 +93,7 @@ void State::onDeactivate() { run(_onDeactivate); }
 void State::run(const SharedList& list) const {
     SharedList keep = list;
     if (!keep || !_machine) return;
-    std::weak_ptr<char> life = _machine->_life;
+    Machine::LifeGuard life(*_machine);
     for (const Callback& callback : *keep) {
         callback();
         if (life.expired()) return;  // the owner went away with this state
@@ -128,9 +137,11 @@ void State::set_updateCallback(UpdateCallback callback) {
 
 // ---- Machine ----
 
-Machine::Machine() : _life(std::make_shared<char>(0)) {}
+Machine::Machine() = default;
 
-Machine::~Machine() { _life.reset(); }
+Machine::~Machine() {
+    for (LifeGuard* guard = _guards; guard; guard = guard->_outer) guard->_machine = nullptr;
+}
 
 State* Machine::add_state(int const& id, State::Callback onActivate) {
     State& created = _states.emplace_back(*this, std::move(onActivate));
@@ -197,7 +208,7 @@ void Machine::process() {
     std::vector<Event*> snapshot;
     snapshot.swap(_queue);
     _queue.swap(_spareQueue);
-    std::weak_ptr<char> life = _life;
+    LifeGuard life(*this);
     for (size_t i = 0; i < snapshot.size(); ++i) {
         if (!_current) continue;
         int target = _current->process(*snapshot[i]);
@@ -217,7 +228,7 @@ void Machine::switchTo(State& next) {
                  kMaxSwitchNesting, next.get_name());
         return;
     }
-    std::weak_ptr<char> life = _life;
+    LifeGuard life(*this);
     ++_switchDepth;
     if (State* leaving = _current) {
         ++_deactivating;

@@ -87,8 +87,14 @@ private:
     Machine* _machine;
     std::string _stringName;
     int _name = -1;
-    // Few per state and read only on events: a flat list beats a tree's node per entry.
-    std::vector<std::pair<const Event*, int>> _transitions;
+    // Few per state and read only on events: the first few are kept in the state itself,
+    // so a unit's machine costs no allocation for them; any further ones go to a vector.
+    using Transition = std::pair<const Event*, int>;
+    static constexpr size_t kInlineTransitions = 3;
+    const Transition* findTransition(const Event* event) const;
+    Transition _firstTransitions[kInlineTransitions] = {};
+    size_t _inlineTransitions = 0;
+    std::vector<Transition> _moreTransitions;
     std::vector<int> _inherited;
     SharedList _onActivate;
     SharedList _onDeactivate;
@@ -141,6 +147,24 @@ protected:
 
 private:
     friend class State;
+    // Tells code running on a callback's return whether the machine was destroyed meanwhile:
+    // each guard on the stack is marked by the machine's destructor. Guards nest like the
+    // calls that make them, so they form a stack through `outer`.
+    class LifeGuard {
+    public:
+        explicit LifeGuard(Machine& machine) : _machine(&machine), _outer(machine._guards) { machine._guards = this; }
+        ~LifeGuard() {
+            if (_machine) _machine->_guards = _outer;
+        }
+        LifeGuard(const LifeGuard&) = delete;
+        LifeGuard& operator=(const LifeGuard&) = delete;
+        bool expired() const { return _machine == nullptr; }
+
+    private:
+        friend class Machine;
+        Machine* _machine;
+        LifeGuard* _outer;
+    };
     void switchTo(State& next);
 
     State* _current = nullptr;
@@ -157,9 +181,8 @@ private:
     // until the new state is current.
     int _deactivating = 0;
     int _switchDepth = 0;
-    // Expires when the machine is destroyed, so code running on a callback's return can
-    // tell whether the owner was destroyed meanwhile.
-    std::shared_ptr<char> _life;
+    // The innermost guard of the calls under way (see LifeGuard).
+    LifeGuard* _guards = nullptr;
 };
 
 }  // namespace FiniteState

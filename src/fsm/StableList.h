@@ -1,6 +1,7 @@
 #pragma once
-// A list whose elements never move once made: kept in blocks, one allocation each, the
-// first big enough for a unit's whole machine. Elements need not be copyable or movable.
+// A list whose elements never move once made: kept in blocks, the first inside the list
+// itself and big enough for a unit's whole machine, each further one a single allocation.
+// Elements need not be copyable or movable.
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -10,7 +11,11 @@ namespace FiniteState {
 template <class T, size_t FirstBlock = 10>
 class StableList {
 public:
-    StableList() = default;
+    StableList() {
+        Block* first = new (_firstBlock) Block();
+        first->capacity = FirstBlock;
+        _head = _tail = first;
+    }
     StableList(const StableList&) = delete;
     StableList& operator=(const StableList&) = delete;
     ~StableList() {
@@ -18,15 +23,16 @@ public:
         while (block) {
             Block* next = block->next;
             for (size_t i = 0; i < block->used; ++i) block->items()[i].~T();
+            const bool inside = reinterpret_cast<unsigned char*>(block) == _firstBlock;
             block->~Block();
-            ::operator delete(block);
+            if (!inside) ::operator delete(block);
             block = next;
         }
     }
 
     template <class... Args>
     T& emplace_back(Args&&... args) {
-        if (!_tail || _tail->used == _tail->capacity) grow();
+        if (_tail->used == _tail->capacity) grow();
         T* made = new (_tail->items() + _tail->used) T(std::forward<Args>(args)...);
         ++_tail->used;
         return *made;
@@ -51,14 +57,15 @@ private:
     static_assert(alignof(T) <= alignof(Block), "elements follow the block header");
 
     void grow() {
-        const size_t capacity = _tail ? _tail->capacity * 2 : FirstBlock;
+        const size_t capacity = _tail->capacity * 2;
         void* memory = ::operator new(sizeof(Block) + capacity * sizeof(T));
         Block* block = new (memory) Block();
         block->capacity = capacity;
-        (_tail ? _tail->next : _head) = block;
+        _tail->next = block;
         _tail = block;
     }
 
+    alignas(Block) unsigned char _firstBlock[sizeof(Block) + FirstBlock * sizeof(T)];
     Block* _head = nullptr;
     Block* _tail = nullptr;
 };

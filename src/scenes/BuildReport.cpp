@@ -1,6 +1,7 @@
 #include "scenes/BuildReport.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include <pugixml.hpp>
 
@@ -18,14 +19,31 @@ std::vector<pugi::xml_node>& elements() {
     return stack;
 }
 
-std::vector<std::string>& files() {
-    static std::vector<std::string> stack;
+// The files being applied, innermost last. Entries above the top are kept with their
+// buffers, so that entering a file whose path fits one costs no allocation.
+struct FileStack {
+    std::vector<std::string> paths;
+    size_t depth = 0;
+    bool empty() const { return depth == 0; }
+    size_t size() const { return depth; }
+    auto begin() const { return paths.begin(); }
+    auto end() const { return paths.begin() + static_cast<std::ptrdiff_t>(depth); }
+    const std::string& back() const { return paths[depth - 1]; }
+    void push_back(const std::string& path) {
+        if (depth == paths.size()) paths.emplace_back();
+        paths[depth++].assign(path);
+    }
+    void pop_back() { --depth; }
+};
+
+FileStack& files() {
+    static FileStack stack;
     return stack;
 }
 
 // The loop itself, from the file that closes it, turned to start at its smallest path so
 // that the same loop reads the same whichever file it was entered from.
-std::string cycleText(const std::vector<std::string>& stack, const std::string& again) {
+std::string cycleText(const FileStack& stack, const std::string& again) {
     std::vector<std::string> loop(std::find(stack.begin(), stack.end(), again), stack.end());
     std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
     std::string text;

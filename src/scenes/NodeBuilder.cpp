@@ -1,6 +1,8 @@
 // Building nodes from description elements: templates, attributes, children, parallax
 // children, scroll-menu items and the node extension's sections.
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "core/Convert.h"
 #include "core/NodePath.h"
@@ -26,6 +28,31 @@ bool isSteering(const char* name, const char* const* steering) {
 }
 
 void applyElement(bw::Node* node, const pugi::xml_node& element, bool skipTemplate, const char* const* steering);
+
+// The buffer attribute values are copied into, one per nesting level of elements being
+// applied and kept between builds: a long value (a picture's path) then costs no
+// allocation on every node built. A deque, so that growing it moves no outer level's text.
+class ValueBuffer {
+public:
+    ValueBuffer() : _level(depth()++) {
+        if (levels().size() <= _level) levels().emplace_back();
+    }
+    ~ValueBuffer() { --depth(); }
+    ValueBuffer(const ValueBuffer&) = delete;
+    ValueBuffer& operator=(const ValueBuffer&) = delete;
+    std::string& text() { return levels()[_level]; }
+
+private:
+    static size_t& depth() {
+        static size_t current = 0;
+        return current;
+    }
+    static std::deque<std::string>& levels() {
+        static std::deque<std::string> kept;
+        return kept;
+    }
+    size_t _level;
+};
 
 // A node built from a whole file (a template); `from` is the element that names it.
 IntrusivePtr<bw::Node> buildFromFile(const std::string& path, const pugi::xml_node& from) {
@@ -191,7 +218,8 @@ void applyElement(bw::Node* node, const pugi::xml_node& element, bool skipTempla
         const std::string templ = templatePath(element);
         if (!templ.empty()) applyFile(node, templ, element);
     }
-    std::string value;  // one buffer for every value of the element
+    ValueBuffer buffer;  // one buffer for every value of the element
+    std::string& value = buffer.text();
     for (pugi::xml_attribute attribute : element.attributes()) {
         const char* name = attribute.name();
         const int id = strToPropertyType(std::string_view(name));

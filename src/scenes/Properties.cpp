@@ -94,13 +94,13 @@ void setImage(bw::Node* node, const std::string& value) {
     if (auto* sprite = dynamic_cast<bw::Sprite*>(node)) {
         if (auto frame = ImageManager::shared().spriteFrame(value)) {
             sprite->setSpriteFrame(frame.get());
-        } else if (!sprite->setTexture(value)) {
+        } else if (!sprite->setTexture(value) && reportingProblems()) {
             reportProblem("missing image [" + value + "]");
         }
     } else if (auto* bar = dynamic_cast<bw::ProgressTimer*>(node)) {
         if (auto sprite = ImageManager::shared().sprite(value)) {
             bar->setSprite(sprite.get());
-        } else {
+        } else if (reportingProblems()) {
             reportProblem("missing image [" + value + "]");
         }
     }

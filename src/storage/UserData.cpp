@@ -42,7 +42,12 @@ int UserData::records_setByLevel(int N, int scores) {
     return best;
 }
 
-int UserData::tower_upgradeLevel(const std::string& name) const { return get<int>("tower_upgrade_level" + name, 0); }
+int UserData::tower_upgradeLevel(const std::string& name) const {
+    // Asked for every unit made, projectiles included: the key is put together in a kept buffer.
+    static std::string key;
+    key.assign("tower_upgrade_level").append(name);
+    return get<int>(key, 0);
+}
 
 void UserData::tower_upgradeLevel(const std::string& name, int level) { write("tower_upgrade_level" + name, level); }
 
