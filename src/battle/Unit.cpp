@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include "battle/UnitHealthBar.h"
 #include "battle/UnitHost.h"
@@ -31,13 +32,25 @@ IntrusivePtr<Unit> Unit::create(const std::string& directory, const std::string&
 bool Unit::init(const std::string& directory, const std::string& file) {
     if (!NodeExt::init() || !MachineUnit::init()) return false;
 
+    // A projectile names its description by its whole path: no copy of it is made.
+    std::string joined;
+    if (!directory.empty()) joined = directory + (directory.back() == '/' ? "" : "/") + file;
+    const std::string& path = directory.empty() ? file : joined;
+    xmlLoader::XmlDoc doc = xmlLoader::getDoc(path);
+
     if (!_healthBar) {
+        // Room for the bar and the description's own children at once.
+        size_t children = _children.size() + 1;
+        if (doc) children += static_cast<size_t>(
+            std::distance(doc->document_element().child("children").children("node").begin(),
+                          doc->document_element().child("children").children("node").end()));
+        _children.reserve(children);
         _healthBar = UnitHealthBar::create();
         _healthBar->setVisible(false);
         addChild(_healthBar.get());
     }
 
-    if (!readDescription(directory, file)) return false;
+    if (!readDescription(path, doc)) return false;
 
     _maxLevelForLevel = static_cast<unsigned>(std::max(0, UserData::shared().tower_upgradeLevel(getName())));
 
@@ -59,12 +72,7 @@ bool Unit::init(const std::string& directory, const std::string& file, Unit* pro
     return true;
 }
 
-bool Unit::readDescription(const std::string& directory, const std::string& file) {
-    // A projectile names its description by its whole path: no copy of it is made.
-    std::string joined;
-    if (!directory.empty()) joined = directory + (directory.back() == '/' ? "" : "/") + file;
-    const std::string& path = directory.empty() ? file : joined;
-    xmlLoader::XmlDoc doc = xmlLoader::getDoc(path);
+bool Unit::readDescription(const std::string& path, const xmlLoader::XmlDoc& doc) {
     // The document loader has already named the path that could not be read.
     if (!doc || !doc->document_element()) return false;
     // Through the path, so that problems found while building name this file.

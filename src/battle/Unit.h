@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -281,7 +282,7 @@ protected:
     void stopMoveSound();
 
 private:
-    bool readDescription(const std::string& directory, const std::string& file);
+    bool readDescription(const std::string& path, const std::shared_ptr<pugi::xml_document>& doc);
     void takeOverFrom(Unit& prototype);
     void loadExtraProperties(const pugi::xml_node& element);
     void loadSkills(const pugi::xml_node& element);

@@ -16,6 +16,11 @@ std::map<std::string, std::string>& table() {
     return macros;
 }
 
+unsigned& changes() {
+    static unsigned count = 0;
+    return count;
+}
+
 // Bounds the work on texts whose replacements keep forming new markers.
 constexpr int kMaxReplacements = 10000;
 // Macros within macros deeper than this are left unexpanded.
@@ -55,16 +60,27 @@ std::string expand(const std::string& text, std::vector<std::string>& active) {
 
 }  // namespace
 
-void set(const std::string& name, const std::string& value) { table()[name] = value; }
+void set(const std::string& name, const std::string& value) {
+    table()[name] = value;
+    ++changes();
+}
 
 std::string get(const std::string& name) {
     auto found = table().find(name);
     return found == table().end() ? name : found->second;
 }
 
-void erase(const std::string& name) { table().erase(name); }
+void erase(const std::string& name) {
+    table().erase(name);
+    ++changes();
+}
 
-void clear() { table().clear(); }
+void clear() {
+    table().clear();
+    ++changes();
+}
+
+unsigned generation() { return changes(); }
 
 std::string parse(const std::string& text) {
     std::vector<std::string> active;

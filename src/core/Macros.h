@@ -14,6 +14,8 @@ void clear();
 // Expands every ##name## (values are expanded too). A macro that refers back to itself
 // keeps its bare name at the point of the cycle, with a log line.
 std::string parse(const std::string& text);
+// Moves whenever the table changes: what was expanded under another value may differ.
+unsigned generation();
 
 }  // namespace macros
 }  // namespace xmlLoader

@@ -16,7 +16,10 @@ std::vector<std::function<void(Factory&)>>& registrars() {
 // The framework's own kinds are booked by the scenes layer, which owns their classes.
 Factory::Factory() { bookFrameworkKinds(*this); }
 
-void Factory::book(const std::string& name, bw::IntrusivePtr<IObject> creator) { objects[name] = std::move(creator); }
+void Factory::book(const std::string& name, bw::IntrusivePtr<IObject> creator) {
+    objects[name] = std::move(creator);
+    ++_generation;
+}
 
 void Factory::book(const std::string& name, std::function<bw::IntrusivePtr<bw::Ref>()> creator) {
     book(name, bw::make_intrusive<ObjectFunction>(std::move(creator)));

@@ -73,6 +73,8 @@ public:
     }
     void book(const std::string& name, bw::IntrusivePtr<IObject> creator);
     void book(const std::string& name, std::function<bw::IntrusivePtr<bw::Ref>()> creator);
+    // Moves with every booking: what was built under another kind may differ.
+    unsigned generation() const { return _generation; }
     bool isRegistred(const std::string& name) const { return objects.count(name) != 0; }
 
     // A new object of the type registered under `name`; null (and logged) for an
@@ -105,6 +107,7 @@ private:
     Factory();
 
     std::map<std::string, bw::IntrusivePtr<IObject>> objects;
+    unsigned _generation = 0;
     std::map<std::string, SceneCreator> scenes;
     SceneSource sceneSource;
     bool registred = false;

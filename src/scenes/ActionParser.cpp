@@ -452,12 +452,25 @@ namespace {
 
 // `shared`: the caller only reads the action or runs copies of it, so a kept one is handed
 // out itself.
-IntrusivePtr<bw::Action> resolve(const std::string& source, bool shared) {
-    std::string text;
-    text.reserve(source.size());
+IntrusivePtr<bw::Action> resolve(std::string_view source, bool shared) {
+    // Put together in a kept buffer: a text parsed before then costs no allocation. A call
+    // made while it is in use (none is known) gets a buffer of its own.
+    static std::string kept;
+    static bool keptInUse = false;
+    std::string own;
+    const bool useKept = !keptInUse;
+    struct Release {
+        bool active;
+        ~Release() {
+            if (active) keptInUse = false;
+        }
+    } release{useKept};
+    keptInUse = true;
+    std::string& text = useKept ? kept : own;
+    text.clear();
     for (char c : source)
         if (c != ' ' && c != '\n' && c != '\t' && c != '\r') text += c;
-    text = macros::parse(text);
+    if (text.find("##") != std::string::npos) text = macros::parse(text);
 
     const bool keep = keepsParsed(text);
     if (keep) {
@@ -491,7 +504,7 @@ IntrusivePtr<bw::Action> resolve(const std::string& source, bool shared) {
 
 IntrusivePtr<bw::Action> load_action(const std::string& source) { return resolve(source, false); }
 
-IntrusivePtr<bw::Action> load_action_prototype(const std::string& source) { return resolve(source, true); }
+IntrusivePtr<bw::Action> load_action_prototype(std::string_view source) { return resolve(source, true); }
 
 IntrusivePtr<bw::Action> load_action(const pugi::xml_node& element) {
     return load_action(std::string(element.attribute("value").as_string()));

@@ -1,7 +1,9 @@
 // The document cache: each description is parsed once per process.
 #include <map>
+#include <unordered_map>
 
 #include "engine/Log.h"
+#include "scenes/NodeExt.h"
 #include "scenes/xmlLoader.h"
 #include "storage/DataDoc.h"
 
@@ -12,6 +14,12 @@ namespace {
 std::map<std::string, XmlDoc>& cache() {
     static std::map<std::string, XmlDoc> documents;
     return documents;
+}
+
+// Cached documents by their root, each with a number of its own.
+std::unordered_map<const void*, uint64_t>& stamps() {
+    static std::unordered_map<const void*, uint64_t> numbers;
+    return numbers;
 }
 
 }  // namespace
@@ -29,12 +37,22 @@ XmlDoc getDoc(const std::string& path) {
         return std::make_shared<pugi::xml_document>();
     }
     documents.emplace(path, doc);
+    static uint64_t last = 0;
+    stamps()[doc->internal_object()] = ++last;
     return doc;
 }
 
 void clearCache() {
     cache().clear();
+    stamps().clear();
     clearParsedActions();
+    NodeExt::forgetSharedTables();
+}
+
+uint64_t documentStamp(const pugi::xml_node& node) {
+    if (stamps().empty()) return 0;
+    auto found = stamps().find(node.root().internal_object());
+    return found == stamps().end() ? 0 : found->second;
 }
 
 bool isCached(const std::string& path) { return cache().count(path) != 0; }

@@ -11,6 +11,8 @@ public:
     void execute(NodeExt* owner) override;
     void setParam(const std::string& name, const std::string& value) override;
     std::string getParam(const std::string& name) override;
+    // It finds the action through the owner it runs for.
+    bool isSharable() const override { return true; }
 
 protected:
     std::string actionName;

@@ -45,3 +45,9 @@ void EventsList::execute(NodeExt* owner) const {
         if (event) event->execute(owner);
     }
 }
+
+void EventsList::executeOwnCopy(NodeExt* owner) const {
+    for (const auto& event : *this) {
+        if (event) event->execute(owner);
+    }
+}

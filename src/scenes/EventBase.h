@@ -24,6 +24,10 @@ public:
     // The text of a parameter as set; the base answers "target" and "targettags".
     virtual std::string getParam(const std::string& name) = 0;
     virtual bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element);
+    // True when the event, once its parameters are set, keeps nothing of the owner that
+    // runs it and nothing drawn while it was set up: one such event can then serve every
+    // node built from the same description. Kinds say so themselves.
+    virtual bool isSharable() const { return false; }
     // The node reached through the tags when set, else through the path when set, else
     // the owner's own node.
     virtual bw::Node* getTarget(NodeExt* owner);
@@ -41,4 +45,7 @@ protected:
 class EventsList : public std::vector<IntrusivePtr<EventBase>> {
 public:
     void execute(NodeExt* owner) const;
+    // The same for a list that is the caller's own copy, which no event can reach: no
+    // further copy is made.
+    void executeOwnCopy(NodeExt* owner) const;
 };

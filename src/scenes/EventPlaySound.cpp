@@ -9,9 +9,10 @@ namespace {
 
 // Sound timing is presentation only: a range "a..b" draws from the visual stream, so
 // that the battle's own draws do not depend on how its sounds are set up.
-float soundValue(const std::string& text) {
+float soundValue(const std::string& text, bool& drew) {
     const size_t range = text.find("..");
     if (range == std::string::npos) return strToFloat(text);
+    drew = true;
     const float a = strToFloat(text.substr(0, range));
     const float b = strToFloat(text.substr(range + 2));
     return static_cast<float>(a + bw::visualRandom().next01() * (static_cast<double>(b) - a));
@@ -57,11 +58,11 @@ void EventPlaySound::setParam(const std::string& name, const std::string& value)
     } else if (name == "looped") {
         looped = strToBool(value);
     } else if (name == "predelay") {
-        predelay = soundValue(value);
+        predelay = soundValue(value, drewValue);
     } else if (name == "duration") {
-        duration = soundValue(value);
+        duration = soundValue(value, drewValue);
     } else if (name == "panoram") {
-        panoram = soundValue(value);
+        panoram = soundValue(value, drewValue);
     } else {
         EventBase::setParam(name, value);
     }

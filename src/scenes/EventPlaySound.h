@@ -9,6 +9,9 @@ public:
     void execute(NodeExt* owner) override;
     void setParam(const std::string& name, const std::string& value) override;
     std::string getParam(const std::string& name) override;
+    // A sound started at once and not looped leaves nothing pending; a range drew a number
+    // when it was set, which a shared event would not draw again.
+    bool isSharable() const override { return predelay == 0 && !looped && !drewValue; }
     int getEffectId() const { return effectId; }
 
 private:
@@ -22,4 +25,5 @@ private:
     float duration = 0;
     float panoram = 0;
     unsigned plays = 0;  // numbers the stop of each looped start
+    bool drewValue = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +62,11 @@ public:
     bw::Node* getChildByPath(const std::list<int>& tags);
     ParamCollection& getParamCollection() { return params; }
     const ParamCollection& getParamCollection() const { return params; }
-    bool hasEvent(std::string_view name) const { return events.find(name) != events.end(); }
-    const std::map<std::string, EventsList, std::less<>>& getEvents() const { return events; }
+    // Transparent, so that a name put together in a buffer needs no string of its own.
+    using EventTable = std::map<std::string, EventsList, std::less<>>;
+    using ActionTable = std::map<std::string, IntrusivePtr<bw::Action>>;
+    bool hasEvent(std::string_view name) const { return events && events->find(name) != events->end(); }
+    const EventTable& getEvents() const;
 
     void loadActions(const pugi::xml_node& element);
     void loadEvents(const pugi::xml_node& element);
@@ -74,14 +78,22 @@ public:
     uint32_t extensionId() const { return _extensionId; }
     static NodeExt* findAlive(uint32_t id);
 
+    // Forgets the tables kept for sharing (the document cache does so when it is cleared).
+    static void forgetSharedTables();
+
 protected:
-    // Transparent, so that a name put together in a buffer needs no string of its own.
-    std::map<std::string, EventsList, std::less<>> events;
-    std::map<std::string, IntrusivePtr<bw::Action>> actions;
+    // Shared by the nodes built from one description (the tables of a kept document's
+    // section that nothing in them can tell apart), copied when one node changes its own.
+    // Null: none.
+    std::shared_ptr<const EventTable> events;
+    std::shared_ptr<const ActionTable> actions;
     std::map<std::string, PropertyLink> propertyLinks;
     ParamCollection params;
 
 private:
+    EventTable& ownEvents();
+    ActionTable& ownActions();
+
     uint32_t _extensionId;
     // Emptied copies of running lists, reused so that running an event does not allocate.
     std::vector<EventsList> _spareLists;

@@ -3,6 +3,7 @@
 // templates, properties by name, children, actions written in the action language, and
 // the callbacks that buttons name. Main thread only; the module state (document cache,
 // property table, callback-provider stack) lives for the whole process.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ XmlDoc getDoc(const std::string& path);
 // Forgets every cached document and parsed action text (tools that switch packages, tests).
 void clearCache();
 bool isCached(const std::string& path);
+// Tells apart the documents the cache has held: non-zero, and never the same for two of
+// them, for any node of a cached document; 0 for a node of any other document.
+uint64_t documentStamp(const pugi::xml_node& node);
 
 // --- building ----------------------------------------------------------------------------
 // The node described by the file's first element; null when there is none.
@@ -72,7 +76,7 @@ void bookProperty(const std::string& name, int id);
 IntrusivePtr<bw::Action> load_action(const std::string& text);
 // As load_action, for a caller that never runs the action itself, only copies of it (a
 // node's named actions): a text parsed before gives the kept action, shared, not a copy.
-IntrusivePtr<bw::Action> load_action_prototype(const std::string& text);
+IntrusivePtr<bw::Action> load_action_prototype(std::string_view text);
 // Forgets the action texts parsed so far (clearCache() does it too).
 void clearParsedActions();
 IntrusivePtr<bw::Action> load_action(const pugi::xml_node& element);
