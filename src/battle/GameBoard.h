@@ -21,6 +21,7 @@
 #include "battle/UnitHost.h"
 #include "battle/WaveGenerator.h"
 #include "core/IntrusivePtr.h"
+#include "core/RecycledNodes.h"
 
 struct BonusItemParams;
 
@@ -185,6 +186,8 @@ private:
     std::vector<UnitPointer> _dyingUnits;
     bool _boardFullLogged = false;  // the unit limit is logged once per board
     std::unordered_set<const Unit*> _dyingSet;
+    // Every projectile passes through the set: its entries' nodes are reused.
+    RecycledNodes<std::unordered_set<const Unit*>> _dyingNodes;
     UnitPointer _hero;
     UnitPointer _baseUnit;
     UnitPointer _routeUnit;

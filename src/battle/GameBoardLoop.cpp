@@ -61,7 +61,7 @@ void GameBoard::update(float dt) {
         }
         UnitPointer unit = _dyingUnits[i];
         _dyingUnits.erase(_dyingUnits.begin() + static_cast<std::ptrdiff_t>(i));
-        _dyingSet.erase(unit.get());
+        _dyingNodes.erase(_dyingSet, unit.get());
         _host.onDeathCanceled(unit.get());
         appendUnit(unit);
     }
@@ -271,11 +271,11 @@ void GameBoard::forgetEverywhere(const Unit* gone) {
 }
 
 void GameBoard::insertDying(const UnitPointer& unit) {
-    if (_dyingSet.insert(unit.get()).second) _dyingUnits.push_back(unit);
+    if (_dyingNodes.insert(_dyingSet, unit.get())) _dyingUnits.push_back(unit);
 }
 
 bool GameBoard::eraseDying(const Unit* unit) {
-    if (!_dyingSet.erase(unit)) return false;
+    if (!_dyingNodes.erase(_dyingSet, unit)) return false;
     const auto it = std::find_if(_dyingUnits.begin(), _dyingUnits.end(),
                                  [unit](const UnitPointer& u) { return u.get() == unit; });
     if (_inFrame) _frameKeep.push_back(*it);

@@ -176,10 +176,20 @@ void Node::reorderChild(Node* child, int localZOrder) {
 void Node::sortAllChildren() {
     // Never reorder under a running walk: indices must stay put.
     if (!_reorderDirty || _iterating) return;
-    std::stable_sort(_children.begin(), _children.end(), [](const auto& a, const auto& b) {
+    auto before = [](const IntrusivePtr<Node>& a, const IntrusivePtr<Node>& b) {
         if (!a || !b) return bool(a) && !b;
         return a->_localZ != b->_localZ ? a->_localZ < b->_localZ : a->_arrival < b->_arrival;
-    });
+    };
+    // A few children, the usual case, are put in order in place: the library's stable
+    // sort takes a buffer from the heap even for one. Both are stable, so the order is the same.
+    constexpr size_t kSortedInPlace = 16;
+    if (_children.size() <= kSortedInPlace) {
+        for (size_t i = 1; i < _children.size(); ++i)
+            for (size_t j = i; j > 0 && before(_children[j], _children[j - 1]); --j)
+                std::swap(_children[j], _children[j - 1]);
+    } else {
+        std::stable_sort(_children.begin(), _children.end(), before);
+    }
     _reorderDirty = false;
 }
 

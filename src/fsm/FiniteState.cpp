@@ -4,6 +4,35 @@
 
 namespace FiniteState {
 
+namespace {
+
+// Queue buffers of machines gone, handed to new ones: a unit made and dropped every few
+// frames (a projectile) then allocates none for its events.
+using EventBuffer = std::vector<Event*>;
+constexpr size_t kKeptBuffers = 256;
+
+// Never destroyed: machines held by other statics may go after it at exit.
+std::vector<EventBuffer>& spareBuffers() {
+    static auto* buffers = new std::vector<EventBuffer>();
+    return *buffers;
+}
+
+void takeSpareBuffer(EventBuffer& into) {
+    std::vector<EventBuffer>& spares = spareBuffers();
+    if (into.capacity() != 0 || spares.empty()) return;
+    into.swap(spares.back());
+    spares.pop_back();
+}
+
+void giveBackBuffer(EventBuffer& buffer) {
+    std::vector<EventBuffer>& spares = spareBuffers();
+    if (buffer.capacity() == 0 || spares.size() >= kKeptBuffers) return;
+    buffer.clear();
+    spares.push_back(std::move(buffer));
+}
+
+}  // namespace
+
 // ---- Event ----
 
 Event::Event(Machine& machine, int id) : _machine(&machine), _name(id) {}
@@ -141,6 +170,8 @@ Machine::Machine() = default;
 
 Machine::~Machine() {
     for (LifeGuard* guard = _guards; guard; guard = guard->_outer) guard->_machine = nullptr;
+    giveBackBuffer(_queue);
+    giveBackBuffer(_spareQueue);
 }
 
 State* Machine::add_state(int const& id, State::Callback onActivate) {
@@ -198,6 +229,7 @@ void Machine::push_event(int const& id) {
         bw::logf("FiniteState: event [%d] does not exist, ignored", id);
         return;
     }
+    takeSpareBuffer(_queue);
     _queue.push_back(e);
     process();
 }
@@ -220,6 +252,7 @@ void Machine::process() {
     snapshot.clear();
     if (_queue.empty() && _queue.capacity() < snapshot.capacity()) _queue.swap(snapshot);
     if (_spareQueue.capacity() < snapshot.capacity()) _spareQueue.swap(snapshot);
+    giveBackBuffer(snapshot);
 }
 
 void Machine::switchTo(State& next) {

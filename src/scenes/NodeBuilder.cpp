@@ -29,9 +29,10 @@ bool isSteering(const char* name, const char* const* steering) {
 
 void applyElement(bw::Node* node, const pugi::xml_node& element, bool skipTemplate, const char* const* steering);
 
-// The buffer attribute values are copied into, one per nesting level of elements being
-// applied and kept between builds: a long value (a picture's path) then costs no
-// allocation on every node built. A deque, so that growing it moves no outer level's text.
+// The buffers attribute values and names are copied into, one pair per nesting level of
+// elements being applied and kept between builds: a long value (a picture's path) then
+// costs no allocation on every node built. A deque, so that growing it moves no outer
+// level's text.
 class ValueBuffer {
 public:
     ValueBuffer() : _level(depth()++) {
@@ -40,15 +41,20 @@ public:
     ~ValueBuffer() { --depth(); }
     ValueBuffer(const ValueBuffer&) = delete;
     ValueBuffer& operator=(const ValueBuffer&) = delete;
-    std::string& text() { return levels()[_level]; }
+    std::string& text() { return levels()[_level].value; }
+    std::string& name() { return levels()[_level].name; }
 
 private:
+    struct Level {
+        std::string value;
+        std::string name;
+    };
     static size_t& depth() {
         static size_t current = 0;
         return current;
     }
-    static std::deque<std::string>& levels() {
-        static std::deque<std::string> kept;
+    static std::deque<Level>& levels() {
+        static std::deque<Level> kept;
         return kept;
     }
     size_t _level;
@@ -225,7 +231,7 @@ void applyElement(bw::Node* node, const pugi::xml_node& element, bool skipTempla
         const int id = strToPropertyType(std::string_view(name));
         if (id == kTemplate) continue;
         value.assign(attribute.value());
-        const bool handled = setAttributeOf(node, ext, id, name, value);
+        const bool handled = setAttributeOf(node, ext, id, name, value, buffer.name());
         if (!handled && reportingProblems() && id == kUnknownProperty && !isSteering(name, steering)) {
             reportProblem(element, std::string("unknown property [") + name + "]");
         }

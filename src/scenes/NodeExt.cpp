@@ -5,6 +5,7 @@
 #include "core/FileLog.h"
 #include "core/Macros.h"
 #include "core/NodePath.h"
+#include "core/RecycledNodes.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "engine/TextureCache.h"
@@ -14,10 +15,19 @@
 
 namespace {
 
-std::unordered_map<uint32_t, NodeExt*>& alive() {
-    static std::unordered_map<uint32_t, NodeExt*> extensions;
+using AliveTable = std::unordered_map<uint32_t, NodeExt*>;
+
+struct AliveExtensions {
+    AliveTable table;
+    RecycledNodes<AliveTable> nodes;
+};
+
+AliveExtensions& aliveExtensions() {
+    static AliveExtensions extensions;
     return extensions;
 }
+
+AliveTable& alive() { return aliveExtensions().table; }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -117,9 +127,15 @@ void NodeExt::forgetSharedTables() {
     keptEventTables().clear();
 }
 
-NodeExt::NodeExt() : _extensionId(bw::allocateTargetId()) { alive()[_extensionId] = this; }
+NodeExt::NodeExt() : _extensionId(bw::allocateTargetId()) {
+    AliveExtensions& extensions = aliveExtensions();
+    if (!extensions.nodes.emplace(extensions.table, _extensionId, this)) extensions.table[_extensionId] = this;
+}
 
-NodeExt::~NodeExt() { alive().erase(_extensionId); }
+NodeExt::~NodeExt() {
+    AliveExtensions& extensions = aliveExtensions();
+    extensions.nodes.erase(extensions.table, _extensionId);
+}
 
 NodeExt* NodeExt::findAlive(uint32_t id) {
     auto found = alive().find(id);

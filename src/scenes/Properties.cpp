@@ -166,10 +166,13 @@ bool setPropertyOf(bw::Node* node, NodeExt* ext, const std::string& name, const 
     return ext && ext->setProperty(name, value);
 }
 
-bool setAttributeOf(bw::Node* node, NodeExt* ext, int id, const char* name, const std::string& value) {
+bool setAttributeOf(bw::Node* node, NodeExt* ext, int id, const char* name, const std::string& value,
+                    std::string& nameBuffer) {
     if (id == kTemplate) return true;  // applied while building
     if (setPropertyOf(node, ext, id, value)) return true;
-    return ext && ext->setProperty(std::string(name), value);
+    if (!ext) return false;
+    nameBuffer.assign(name);
+    return ext->setProperty(nameBuffer, value);
 }
 
 bool setPropertyOf(bw::Node* node, NodeExt* ext, int id, const std::string& raw) {
