@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -94,6 +97,28 @@ TEST(Node, StableZOrderForEqualLocalZ) {
     order.clear();
     for (Node* c : parent->getChildren()) order.push_back(c->getTag());
     EXPECT_EQ(order, (std::vector<int>{3, 1, 4, 2, 5, 0}));
+}
+
+// Few children are ordered in place, many by the library: either way by z, equals in the
+// order they came.
+TEST(Node, ChildrenOfEveryCountAreOrderedByZThenArrival) {
+    for (int count : {2, 7, 16, 17, 40}) {
+        auto parent = Node::create();
+        std::vector<std::pair<int, int>> expected;  // z, tag
+        for (int i = 0; i < count; ++i) {
+            const int z = (count - i) % 4 - 1;
+            auto kid = Node::create();
+            kid->setTag(i);
+            parent->addChild(kid.get(), z);
+            expected.emplace_back(z, i);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<int> order, wanted;
+        for (Node* c : parent->getChildren()) order.push_back(c->getTag());
+        for (const auto& [z, tag] : expected) wanted.push_back(tag);
+        EXPECT_EQ(order, wanted) << count << " children";
+    }
 }
 
 TEST(Node, LookupByNameAndTag) {

@@ -174,6 +174,19 @@ TEST_F(FsmTest, SecondTransitionForTheSameEventIsIgnored) {
     EXPECT_EQ(current(), 2);
 }
 
+// More transitions than a state keeps in itself: the further ones count just the same.
+TEST_F(FsmTest, EveryTransitionOfAStateWithManyIsTaken) {
+    addStates({1, 10, 11, 12, 13, 14, 15});
+    addEvents({20, 21, 22, 23, 24, 25});
+    for (int i = 0; i < 6; ++i) machine.state(1)->add_transition(20 + i, 10 + i);
+    machine.state(1)->add_transition(25, 1);  // a second one for the last event: ignored
+    for (int i = 0; i < 6; ++i) {
+        machine.start(1);
+        machine.push_event(20 + i);
+        EXPECT_EQ(current(), 10 + i) << "event " << 20 + i;
+    }
+}
+
 TEST_F(FsmTest, LookupsByDuplicateIdFindTheFirst) {
     State* first = machine.add_state(1);
     machine.add_state(1);
@@ -436,6 +449,41 @@ TEST(FsmOwnerDestroyed, PendingEventsAfterDestructionAreDropped) {
     m.start(1);
     m.push_event(5);
     EXPECT_EQ(owner, nullptr);
+
+    // The next machine may get the gone one's queue buffers: nothing of its events is left.
+    Machine next;
+    next.add_event(5);
+    State* first = next.add_state(1);
+    next.add_state(2);
+    first->add_transition(5, 2);
+    std::vector<int> entered;
+    next.state(2)->add_onActivateCallBack([&] { entered.push_back(2); });
+    next.start(1);
+    next.push_event(5);
+    EXPECT_EQ(entered, (std::vector<int>{2}));
+}
+
+// Destroyed three switches deep (an activation pushes an event whose target's activation
+// destroys the owner): every switch under way stops, the outer ones too.
+TEST(FsmOwnerDestroyed, EverySwitchUnderWayStops) {
+    std::vector<std::string> trace;
+    auto owner = std::make_unique<Owner>();
+    Machine& m = owner->machine;
+    m.add_event(5);
+    m.add_event(6);
+    State* one = m.add_state(1);
+    State* two = m.add_state(2);
+    State* three = m.add_state(3);
+    one->add_transition(5, 2);
+    two->add_transition(6, 3);
+    two->add_onActivateCallBack([&m] { m.push_event(6); });
+    two->add_onActivateCallBack([&] { trace.push_back("late +2"); });
+    three->add_onActivateCallBack([&] { owner.reset(); });
+    three->add_onActivateCallBack([&] { trace.push_back("late +3"); });
+    m.start(1);
+    m.push_event(5);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_TRUE(trace.empty()) << trace.front();
 }
 
 }  // namespace
