@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "engine/Log.h"
-#include "scenes/NodeExt.h"
+#include "scenes/SharedSections.h"
 #include "scenes/xmlLoader.h"
 #include "storage/DataDoc.h"
 
@@ -46,7 +46,7 @@ void clearCache() {
     cache().clear();
     stamps().clear();
     clearParsedActions();
-    NodeExt::forgetSharedTables();
+    SharedSections::forget();
 }
 
 uint64_t documentStamp(const pugi::xml_node& node) {

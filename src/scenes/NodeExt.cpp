@@ -8,9 +8,9 @@
 #include "core/RecycledNodes.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
-#include "engine/TextureCache.h"
 #include "factory/Factory.h"
 #include "scenes/BuildReport.h"
+#include "scenes/SharedSections.h"
 #include "scenes/xmlLoader.h"
 
 namespace {
@@ -31,101 +31,7 @@ AliveTable& alive() { return aliveExtensions().table; }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// What a section of actions resolved to, in document order.
-struct SectionAction {
-    const char* name;
-    IntrusivePtr<bw::Action> action;
-};
-
-std::vector<SectionAction>& resolvedScratch() {
-    static std::vector<SectionAction> scratch;
-    return scratch;
-}
-
-// The table built from a section of actions, and the prototypes it was built from: it is
-// shared only with a node whose texts resolve to those same prototypes, so it is exactly
-// the table that node would build.
-struct KeptActions {
-    std::shared_ptr<const NodeExt::ActionTable> table;
-    std::vector<std::pair<std::string, const bw::Action*>> made;
-};
-
-// The event table built from a section of a kept document: it holds as long as that
-// document, the macros and the kinds are the ones it was built with.
-struct KeptEvents {
-    std::shared_ptr<const NodeExt::EventTable> table;
-    uint64_t document = 0;
-    unsigned macros = 0;
-    unsigned kinds = 0;
-};
-
-// By the section's element; what is found there is checked before it is used.
-std::unordered_map<const void*, KeptActions>& keptActionTables() {
-    static std::unordered_map<const void*, KeptActions> kept;
-    return kept;
-}
-
-std::unordered_map<const void*, KeptEvents>& keptEventTables() {
-    static std::unordered_map<const void*, KeptEvents> kept;
-    return kept;
-}
-
-// Pictures that change drop every kept table at once: one built from the old pictures
-// would keep their textures alive.
-void dropTablesOfOldPictures() {
-    static unsigned seen = 0;
-    const unsigned now = bw::TextureCache::instance().generation();
-    if (now == seen) return;
-    seen = now;
-    keptActionTables().clear();
-}
-
-std::shared_ptr<const NodeExt::ActionTable> keptActions(const pugi::xml_node& section,
-                                                        const std::vector<SectionAction>& resolved) {
-    dropTablesOfOldPictures();
-    auto found = keptActionTables().find(section.internal_object());
-    if (found == keptActionTables().end()) return nullptr;
-    const KeptActions& kept = found->second;
-    if (kept.made.size() != resolved.size()) return nullptr;
-    for (size_t i = 0; i < resolved.size(); ++i)
-        if (kept.made[i].second != resolved[i].action.get() || kept.made[i].first != resolved[i].name) return nullptr;
-    return kept.table;
-}
-
-void keepActions(const pugi::xml_node& section, const std::shared_ptr<const NodeExt::ActionTable>& table,
-                 const std::vector<SectionAction>& resolved) {
-    dropTablesOfOldPictures();
-    KeptActions kept;
-    kept.table = table;
-    for (const SectionAction& entry : resolved) kept.made.emplace_back(entry.name, entry.action.get());
-    keptActionTables().insert_or_assign(section.internal_object(), std::move(kept));
-}
-
-std::shared_ptr<const NodeExt::EventTable> keptEvents(const pugi::xml_node& section) {
-    auto found = keptEventTables().find(section.internal_object());
-    if (found == keptEventTables().end()) return nullptr;
-    const KeptEvents& kept = found->second;
-    if (kept.document != xmlLoader::documentStamp(section) || kept.macros != xmlLoader::macros::generation() ||
-        kept.kinds != Factory::shared().generation())
-        return nullptr;
-    return kept.table;
-}
-
-void keepEvents(const pugi::xml_node& section, const std::shared_ptr<const NodeExt::EventTable>& table) {
-    const uint64_t document = xmlLoader::documentStamp(section);
-    // A document built from memory may go and another take its place: only kept ones count.
-    if (!document) return;
-    keptEventTables().insert_or_assign(
-        section.internal_object(),
-        KeptEvents{table, document, xmlLoader::macros::generation(), Factory::shared().generation()});
-}
-
 }  // namespace
-
-void NodeExt::forgetSharedTables() {
-    keptActionTables().clear();
-    keptEventTables().clear();
-}
 
 NodeExt::NodeExt() : _extensionId(bw::allocateTargetId()) {
     AliveExtensions& extensions = aliveExtensions();
@@ -275,8 +181,8 @@ bw::Node* NodeExt::getChildByPath(const std::list<int>& tags) { return getNodeBy
 void NodeExt::loadActions(const pugi::xml_node& element) {
     // Every text is resolved as always (a kept parse costs no allocation); when the
     // prototypes are those a table kept for this section holds, that table is shared.
-    std::vector<SectionAction>& resolved = resolvedScratch();
-    resolved.clear();
+    SharedSections::ResolvedScratch scratch;
+    std::vector<SharedSections::SectionAction>& resolved = scratch.list();
     for (pugi::xml_node entry : element.children()) {
         if (entry.type() != pugi::node_element) continue;
         xmlLoader::ElementScope current(entry);
@@ -285,15 +191,14 @@ void NodeExt::loadActions(const pugi::xml_node& element) {
     }
     const bool fresh = !actions || actions->empty();
     if (fresh) {
-        if (std::shared_ptr<const ActionTable> kept = keptActions(element, resolved)) {
+        if (std::shared_ptr<const ActionTable> kept = SharedSections::keptActions(element, resolved)) {
             actions = std::move(kept);
-            resolved.clear();
             return;
         }
     }
     ActionTable& table = ownActions();
     bool cloned = false;
-    for (SectionAction& entry : resolved) {
+    for (SharedSections::SectionAction& entry : resolved) {
         IntrusivePtr<bw::Action> action = entry.action;
         // Copies are told apart by their prototype: two names of one text get one each.
         for (const auto& [other, held] : table)
@@ -305,14 +210,13 @@ void NodeExt::loadActions(const pugi::xml_node& element) {
         table[entry.name] = action;
     }
     // A table with a copy of its own is not shared: each node gets its own copy.
-    if (fresh && !cloned) keepActions(element, actions, resolved);
-    resolved.clear();
+    if (fresh && !cloned) SharedSections::keepActions(element, actions, resolved);
 }
 
 void NodeExt::loadEvents(const pugi::xml_node& element) {
     const bool fresh = !events || events->empty();
     if (fresh) {
-        if (std::shared_ptr<const EventTable> kept = keptEvents(element)) {
+        if (std::shared_ptr<const EventTable> kept = SharedSections::keptEvents(element)) {
             events = std::move(kept);
             return;
         }
@@ -345,7 +249,7 @@ void NodeExt::loadEvents(const pugi::xml_node& element) {
             list.push_back(event);
         }
     }
-    if (sharable) keepEvents(element, events);
+    if (sharable) SharedSections::keepEvents(element, events);
 }
 
 void NodeExt::loadParams(const pugi::xml_node& element) {

@@ -78,9 +78,6 @@ public:
     uint32_t extensionId() const { return _extensionId; }
     static NodeExt* findAlive(uint32_t id);
 
-    // Forgets the tables kept for sharing (the document cache does so when it is cleared).
-    static void forgetSharedTables();
-
 protected:
     // Shared by the nodes built from one description (the tables of a kept document's
     // section that nothing in them can tell apart), copied when one node changes its own.
