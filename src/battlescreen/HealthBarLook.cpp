@@ -11,6 +11,8 @@ namespace {
 class BarLook : public UnitHealthBar {
 public:
     BarLook() {
+        // Every unit has one, every projectile too: the two rects in one allocation.
+        _children.reserve(2);
         _back = bw::ColorRect::create({30, 10, 10}, 200, bw::Size(kWidth, 5));
         _fill = bw::ColorRect::create({220, 40, 30}, 255, bw::Size(kWidth, 5));
         addChild(_back.get());

@@ -168,10 +168,11 @@ private:
     void switchTo(State& next);
 
     State* _current = nullptr;
-    // In blocks, so that a machine's few states and events cost one allocation each and
-    // keep their addresses as more are added.
-    StableList<State> _states;
-    StableList<Event> _events;
+    // In blocks, so that states and events keep their addresses as more are added; the
+    // first block, inside the machine, holds a unit's nine states and nine events.
+    static constexpr size_t kStatesInside = 9;
+    StableList<State, kStatesInside> _states;
+    StableList<Event, kStatesInside> _events;
     // A vector whose buffer is handed back after each pass, so a steady frame allocates nothing.
     std::vector<Event*> _queue;
     // The buffer events raised while the queue is being worked through go to, kept so that

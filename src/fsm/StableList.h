@@ -1,6 +1,6 @@
 #pragma once
 // A list whose elements never move once made: kept in blocks, the first inside the list
-// itself and big enough for a unit's whole machine, each further one a single allocation.
+// itself (its size chosen by the owner), each further one a single allocation.
 // Elements need not be copyable or movable.
 #include <cstddef>
 #include <new>
