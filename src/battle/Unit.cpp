@@ -41,9 +41,10 @@ bool Unit::init(const std::string& directory, const std::string& file) {
     if (!_healthBar) {
         // Room for the bar and the description's own children at once.
         size_t children = _children.size() + 1;
-        if (doc) children += static_cast<size_t>(
-            std::distance(doc->document_element().child("children").children("node").begin(),
-                          doc->document_element().child("children").children("node").end()));
+        if (doc) {
+            const auto described = doc->document_element().child("children").children("node");
+            children += static_cast<size_t>(std::distance(described.begin(), described.end()));
+        }
         _children.reserve(children);
         _healthBar = UnitHealthBar::create();
         _healthBar->setVisible(false);
