@@ -114,13 +114,11 @@ void BM_TenThousandSprites(benchmark::State& state) {
     }
     state.SetLabel(canvas.name);
     bw::SdlRenderer renderer(canvas.sdl);
-    SDL_Texture* plain = SDL_CreateTexture(canvas.sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                           kSpriteSide, kSpriteSide);
-    SDL_UpdateTexture(plain, nullptr, pixels.data(), kSpriteSide * 4);
-    SDL_SetTextureBlendMode(plain, SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                                              SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                                              SDL_BLENDOPERATION_ADD));
+    // The plain loop draws the very texture ours uploaded (same pixel format, blend mode and
+    // sampling, as our first frame left them), so only the way of drawing differs.
+    renderer.render(*root);
+    SDL_Texture* plain = renderer.uploadedTexture(*texture);
+    if (!plain) return state.SkipWithError("the sprite was not uploaded");
     using Clock = std::chrono::steady_clock;
     // The floor of any renderer that draws through SDL_RenderGeometry: the same quads,
     // prepared once, in one call.
@@ -159,7 +157,6 @@ void BM_TenThousandSprites(benchmark::State& state) {
         ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         copies.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
-    SDL_DestroyTexture(plain);
     state.counters["ours_ms"] = median(ours);
     state.counters["rendercopy_ms"] = median(copies);
     state.counters["rendercopy_over_ours"] = median(ours) > 0 ? median(copies) / median(ours) : 0;

@@ -23,7 +23,6 @@ void ColorRect::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     cmd.opacity = getDisplayedOpacity();
     cmd.blend = BlendFunc::alphaNonPremultiplied();
     cmd.nodeId = id();
-    cmd.transform = nodeToWorld;
     renderer.addQuad(cmd);
 }
 

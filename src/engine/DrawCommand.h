@@ -33,7 +33,6 @@ struct QuadCommand {
     bool nearest = false;  // pixelated (nearest) instead of smoothed (linear) sampling
     float globalZ = 0;     // effective global z it was sorted by
     uint32_t nodeId = 0;   // the node that drew it (Ref id)
-    AffineTransform transform;  // node-to-world transform of that node
 };
 
 struct DrawCommand {

@@ -8,7 +8,8 @@
 namespace bw {
 
 void Renderer::beginFrame() {
-    _pending.clear();
+    _commands.clear();
+    _places.clear();
     _clips.clear();
     _currentClip = -1;
     _globalZ = 0;
@@ -21,7 +22,8 @@ void Renderer::endFrame() {
         log("Renderer: unbalanced clip push at the end of a frame");
         _currentClip = -1;
     }
-    flatten();
+    // Quads in visiting order, no clips: the queue is the list already.
+    if (_needsSort || !_clips.empty()) flatten();
     execute(_commands);
 }
 
@@ -31,11 +33,20 @@ void Renderer::render(Node& root) {
     endFrame();
 }
 
-void Renderer::addQuad(const QuadCommand& quad) {
+QuadCommand& Renderer::emplaceQuad() {
     // Only a step down in global z needs the sort; visiting order is already right otherwise.
-    if (!_pending.empty() && _globalZ < _pending.back().quad.globalZ) _needsSort = true;
-    _pending.push_back({quad, _currentClip});
-    _pending.back().quad.globalZ = _globalZ;
+    if (!_places.empty() && _globalZ < _places.back().z) _needsSort = true;
+    _places.push_back({_globalZ, _currentClip});
+    QuadCommand& quad = _commands.emplace_back().quad;
+    quad.globalZ = _globalZ;
+    return quad;
+}
+
+void Renderer::addQuad(const QuadCommand& quad) {
+    QuadCommand& queued = emplaceQuad();
+    const float z = queued.globalZ;
+    queued = quad;
+    queued.globalZ = z;
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
@@ -59,33 +70,59 @@ Rect Renderer::currentClip() const {
     return _currentClip >= 0 ? _clips[static_cast<size_t>(_currentClip)].rect : Rect();
 }
 
-void Renderer::flatten() {
-    _commands.clear();
-    _commands.reserve(_pending.size() + 8);
-    // Sort small keys, not the quads: (global z, visiting order) gives the stable order.
-    _order.resize(_pending.size());
-    for (size_t i = 0; i < _pending.size(); ++i) _order[i] = {_pending[i].quad.globalZ, static_cast<uint32_t>(i)};
-    if (_needsSort) {
-        std::sort(_order.begin(), _order.end(), [](const SortKey& a, const SortKey& b) {
-            return a.z != b.z ? a.z < b.z : a.index < b.index;
-        });
+bool Renderer::previousOrderHolds() const {
+    if (!_orderSorted || _order.size() != _places.size()) return false;
+    // (global z, visiting index) orders the quads totally, so an order under which the keys
+    // ascend is the sorted order itself; checking it is linear, sorting is not.
+    for (size_t i = 1; i < _order.size(); ++i) {
+        const uint32_t a = _order[i - 1], b = _order[i];
+        const float za = _places[a].z, zb = _places[b].z;
+        if (za > zb || (za == zb && a > b)) return false;
     }
+    return true;
+}
+
+void Renderer::orderQuads() {
+    const size_t n = _places.size();
+    if (!_needsSort) {
+        _order.resize(n);
+        for (size_t i = 0; i < n; ++i) _order[i] = static_cast<uint32_t>(i);
+        _orderSorted = false;
+        return;
+    }
+    // Units keep their z from one frame to the next: usually last frame's order still holds.
+    if (previousOrderHolds()) return;
+    // Sort small keys, not the quads: (global z, visiting order) gives the stable order.
+    _keys.resize(n);
+    for (size_t i = 0; i < n; ++i) _keys[i] = {_places[i].z, static_cast<uint32_t>(i)};
+    std::sort(_keys.begin(), _keys.end(),
+              [](const SortKey& a, const SortKey& b) { return a.z != b.z ? a.z < b.z : a.index < b.index; });
+    _order.resize(n);
+    for (size_t i = 0; i < n; ++i) _order[i] = _keys[i].index;
+    _orderSorted = true;
+}
+
+void Renderer::flatten() {
+    _visited.swap(_commands);
+    _commands.clear();
+    _commands.reserve(_visited.size() + 8);
+    orderQuads();
     // Open clips, outermost first; always a chain from the root of the clip tree.
-    std::vector<int> open;
+    std::vector<int>& open = _openScratch;
+    open.clear();
     auto popOne = [&] {
         open.pop_back();
-        DrawCommand c;
+        DrawCommand& c = _commands.emplace_back();
         c.type = DrawCommandType::PopClip;
         c.clipActive = !open.empty();
         if (c.clipActive) c.clip = _clips[static_cast<size_t>(open.back())].rect;
-        _commands.push_back(c);
     };
     int current = -1;
-    for (const SortKey& key : _order) {
-        const Pending& p = _pending[key.index];
-        if (p.clip != current) {
+    for (const uint32_t index : _order) {
+        const int clip = _places[index].clip;
+        if (clip != current) {
             _pathScratch.clear();
-            for (int c = p.clip; c >= 0; c = _clips[static_cast<size_t>(c)].parent) _pathScratch.push_back(c);
+            for (int c = clip; c >= 0; c = _clips[static_cast<size_t>(c)].parent) _pathScratch.push_back(c);
             std::reverse(_pathScratch.begin(), _pathScratch.end());
             while (!open.empty() &&
                    (open.size() > _pathScratch.size() || open.back() != _pathScratch[open.size() - 1]))
@@ -93,18 +130,14 @@ void Renderer::flatten() {
             while (open.size() < _pathScratch.size()) {
                 int c = _pathScratch[open.size()];
                 open.push_back(c);
-                DrawCommand cmd;
+                DrawCommand& cmd = _commands.emplace_back();
                 cmd.type = DrawCommandType::PushClip;
                 cmd.clip = _clips[static_cast<size_t>(c)].rect;
                 cmd.clipActive = true;
-                _commands.push_back(cmd);
             }
-            current = p.clip;
+            current = clip;
         }
-        DrawCommand cmd;
-        cmd.type = DrawCommandType::Quad;
-        cmd.quad = p.quad;
-        _commands.push_back(cmd);
+        _commands.push_back(_visited[index]);
     }
     while (!open.empty()) popOne();
 }

@@ -32,6 +32,9 @@ public:
     // --- used by nodes while visiting -----------------------------------------------------
     // Queues a quad at the current global z and under the current clip.
     void addQuad(const QuadCommand& quad);
+    // The same, filled in place: a default quad already at the current global z and clip.
+    // The reference holds until the next quad is queued.
+    QuadCommand& emplaceQuad();
     // Clip to `worldRect` intersected with the current clip (an empty rectangle when they do
     // not overlap: nothing inside is visible). Each push needs one popClip.
     void pushClip(const Rect& worldRect);
@@ -68,21 +71,32 @@ private:
         Rect rect;   // effective (intersected) rectangle
         int parent;  // enclosing clip, -1 for none
     };
-    struct Pending {
-        QuadCommand quad;
+    // Beside each queued quad: what the final order and clips are decided by.
+    struct QuadPlace {
+        float z;
         int clip;
     };
     struct SortKey {
         float z;
         uint32_t index;
     };
+    // Fills _order with the drawing order of the queued quads (by global z, then visiting order).
+    void orderQuads();
+    // Whether last frame's order still sorts this frame's quads.
+    bool previousOrderHolds() const;
     void flatten();
 
-    std::vector<Pending> _pending;
-    std::vector<ClipEntry> _clips;
+    // Quads are queued straight into the final list; a frame with clips or a step down in
+    // global z rebuilds it from the queued quads (moved to _visited).
     std::vector<DrawCommand> _commands;
+    std::vector<DrawCommand> _visited;
+    std::vector<QuadPlace> _places;
+    std::vector<ClipEntry> _clips;
     std::vector<int> _pathScratch;
-    std::vector<SortKey> _order;
+    std::vector<int> _openScratch;
+    std::vector<SortKey> _keys;
+    std::vector<uint32_t> _order;
+    bool _orderSorted = false;  // _order is the sorted order of a frame (worth trying again)
     int _currentClip = -1;
     float _globalZ = 0;
     bool _needsSort = false;

@@ -86,6 +86,24 @@ bool Sprite::setSpriteFrame(const std::string& name) {
 bool Sprite::getQuad(SpriteQuad& out) const {
     const Texture* t = getTexture();
     if (!t) return false;
+    QuadCache& c = _quadCache;
+    const float contentScale = _frame->getContentScale();
+    if (c.frameId != _frame->id() || c.flipX != _flipX || c.flipY != _flipY || c.texWide != t->getPixelsWide() ||
+        c.texHigh != t->getPixelsHigh() || c.contentScale != contentScale) {
+        computeQuad(c.quad);
+        c.frameId = _frame->id();
+        c.flipX = _flipX;
+        c.flipY = _flipY;
+        c.texWide = t->getPixelsWide();
+        c.texHigh = t->getPixelsHigh();
+        c.contentScale = contentScale;
+    }
+    out = c.quad;
+    return true;
+}
+
+void Sprite::computeQuad(SpriteQuad& out) const {
+    const Texture* t = getTexture();
     const Rect& r = _frame->getRect();
     const Size& orig = _frame->getOriginalSize();
     Vec2 off = _frame->getOffset();
@@ -126,7 +144,6 @@ bool Sprite::getQuad(SpriteQuad& out) const {
     }
     float tw = static_cast<float>(t->getPixelsWide()), th = static_cast<float>(t->getPixelsHigh());
     for (int i = 0; i < 4; ++i) out.tex[i] = (tw > 0 && th > 0) ? Vec2(px[i].x / tw, px[i].y / th) : Vec2();
-    return true;
 }
 
 void fillQuadCommand(QuadCommand& cmd, const Node& node, const AffineTransform& nodeToWorld, const SpriteQuad& quad,
@@ -141,18 +158,16 @@ void fillQuadCommand(QuadCommand& cmd, const Node& node, const AffineTransform& 
     cmd.opacity = node.getDisplayedOpacity();
     cmd.blend = blend;
     cmd.nodeId = node.id();
-    cmd.transform = nodeToWorld;
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     SpriteQuad q;
     if (!getQuad(q)) return;
-    QuadCommand cmd;
+    QuadCommand& cmd = renderer.emplaceQuad();
     fillQuadCommand(cmd, *this, nodeToWorld, q, getTexture(), _blend);
     cmd.textureRect = _frame->getTextureRegion();
     cmd.textureRotated = _frame->isRotated();
     cmd.nearest = _pixelated;
-    renderer.addQuad(cmd);
 }
 
 }  // namespace bw

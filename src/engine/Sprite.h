@@ -62,7 +62,18 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
 private:
+    // The quad in node coordinates, kept while what it is computed from stays the same.
+    struct QuadCache {
+        uint32_t frameId = 0;  // ids are never reused, unlike addresses
+        bool flipX = false, flipY = false;
+        int texWide = 0, texHigh = 0;
+        float contentScale = 0;
+        SpriteQuad quad;
+    };
+    void computeQuad(SpriteQuad& out) const;
+
     IntrusivePtr<SpriteFrame> _frame;
+    mutable QuadCache _quadCache;
     BlendFunc _blend;
     bool _pixelated = false;
     bool _flipX = false, _flipY = false;

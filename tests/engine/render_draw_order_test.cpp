@@ -212,3 +212,46 @@ TEST_F(DrawOrderTest, DirectorDrawsTheRunningSceneAsOneFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames in a row whose global z change between them (as units walking up and down the
+// map do): each frame's list is sorted by that frame's z, whatever the last order was.
+TEST_F(DrawOrderTest, EveryFrameIsOrderedByItsOwnGlobalZ) {
+    Sprite* a = sprite(root.get(), "a", 0, 3);
+    Sprite* b = sprite(root.get(), "b", 0, 1);
+    Sprite* c = sprite(root.get(), "c", 0, 2);
+    struct Frame {
+        float a, b, c;
+        const char* order;
+    };
+    const Frame frames[] = {
+        {3, 1, 2, "b c a"},
+        {3, 1, 2, "b c a"},  // unchanged
+        {3, 1, 0, "c b a"},  // c steps down past b
+        {1, 1, 0, "c a b"},  // a tie keeps tree order
+        {1, 1, 1, "a b c"},  // all tied: tree order, though the last order was sorted
+        {2, 1, 0, "c b a"},
+        {0, 1, 2, "a b c"},  // the exact reverse of the last order
+    };
+    for (const Frame& f : frames) {
+        a->setGlobalZOrder(f.a);
+        b->setGlobalZOrder(f.b);
+        c->setGlobalZOrder(f.c);
+        EXPECT_EQ(trace(), f.order) << "z " << f.a << " " << f.b << " " << f.c;
+    }
+    // The same z, but the tree order of two siblings swapped.
+    a->setGlobalZOrder(5);
+    b->setGlobalZOrder(5);
+    c->setGlobalZOrder(0);
+    EXPECT_EQ(trace(), "c a b");
+    root->reorderChild(a, 1);
+    EXPECT_EQ(trace(), "c b a");
+    // A quad more, then one fewer, at the same z as the others.
+    Sprite* d = sprite(root.get(), "d", 0, 5);
+    EXPECT_EQ(trace(), "c b d a");
+    d->removeFromParent();
+    EXPECT_EQ(trace(), "c b a");
+}
+
+}  // namespace

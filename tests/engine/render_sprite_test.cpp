@@ -81,4 +81,28 @@ TEST_F(SpriteTest, TextureRectChoosesARegionAndTheContentSize) {
     expectNear(q.tex[BR], {80.0f / 128, 40.0f / 64});
 }
 
+// The quad is kept between frames: whatever it depends on changing after a frame was drawn
+// must show in the next one.
+TEST_F(SpriteTest, QuadFollowsANewFrameAndTheTexturesScaleAfterADrawnFrame) {
+    SpriteFrameCache::instance().addSpriteFramesWithFile("atlas.plist");
+    auto s = Sprite::createWithSpriteFrameName("plain.png");
+    ASSERT_TRUE(s);
+    s->setAnchorPoint({0, 0});
+    auto drawnCorner = [&] {
+        renderer.render(*s);
+        return renderer.quads().at(0).corners[TR];
+    };
+    expectNear(drawnCorner(), {32, 16});
+    ASSERT_TRUE(s->setSpriteFrame("trimmed.png"));  // 30 × 30 at (7, 8) in its 40 × 40 box
+    expectNear(drawnCorner(), {37, 38});
+    // A frame made for this sprite alone, released when replaced: a later frame at the same
+    // address must not be taken for it.
+    for (float w : {8.0f, 12.0f, 4.0f}) {
+        s->setTextureRect(Rect(0, 0, w, 4));
+        expectNear(drawnCorner(), {w, 4});
+    }
+    s->getTexture()->setContentScale(2);  // the same pixels now cover half the ground
+    expectNear(drawnCorner(), {2, 2});
+}
+
 }  // namespace
