@@ -408,24 +408,15 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     IterationGuard guard(*this);
     size_t i = 0;
     for (; i < _children.size(); ++i) {
-        prefetchChild(i + kPrefetchAhead);
         Node* c = _children[i].get();
         if (c && c->_localZ >= 0) break;
         if (c) c->visit(renderer, world);
     }
     draw(renderer, world);
     for (; i < _children.size(); ++i) {
-        prefetchChild(i + kPrefetchAhead);
         Node* c = _children[i].get();
         if (c) c->visit(renderer, world);
     }
-}
-
-void Node::prefetchChild(size_t index) const {
-    if (index >= _children.size()) return;
-    // A sprite spans a few cache lines; a prefetch past the end of a smaller node is harmless.
-    if (const auto* p = reinterpret_cast<const char*>(_children[index].get()))
-        for (int line = 0; line < 6; ++line) __builtin_prefetch(p + line * 64);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

@@ -189,10 +189,6 @@ protected:
     std::vector<IntrusivePtr<Node>> _children;
 
 private:
-    // Children live apart on the heap: visiting one while the next few are fetched hides
-    // most of the wait for memory in a long list of sprites.
-    static constexpr size_t kPrefetchAhead = 4;
-    void prefetchChild(size_t index) const;
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
     void compactChildren();

@@ -84,10 +84,17 @@ bool Sprite::setSpriteFrame(const std::string& name) {
 }
 
 bool Sprite::getQuad(SpriteQuad& out) const {
+    const SpriteQuad* q = currentQuad();
+    if (!q) return false;
+    out = *q;
+    return true;
+}
+
+const SpriteQuad* Sprite::currentQuad() const {
     const Texture* t = getTexture();
-    if (!t) return false;
+    if (!t) return nullptr;
     QuadCache& c = _quadCache;
-    const float contentScale = _frame->getContentScale();
+    const float contentScale = t->getContentScale();
     if (c.frameId != _frame->id() || c.flipX != _flipX || c.flipY != _flipY || c.texWide != t->getPixelsWide() ||
         c.texHigh != t->getPixelsHigh() || c.contentScale != contentScale) {
         computeQuad(c.quad);
@@ -97,9 +104,9 @@ bool Sprite::getQuad(SpriteQuad& out) const {
         c.texWide = t->getPixelsWide();
         c.texHigh = t->getPixelsHigh();
         c.contentScale = contentScale;
+        c.region = _frame->getTextureRegion();
     }
-    out = c.quad;
-    return true;
+    return &c.quad;
 }
 
 void Sprite::computeQuad(SpriteQuad& out) const {
@@ -161,11 +168,11 @@ void fillQuadCommand(QuadCommand& cmd, const Node& node, const AffineTransform& 
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    SpriteQuad q;
-    if (!getQuad(q)) return;
+    const SpriteQuad* q = currentQuad();
+    if (!q) return;
     QuadCommand& cmd = renderer.emplaceQuad();
-    fillQuadCommand(cmd, *this, nodeToWorld, q, getTexture(), _blend);
-    cmd.textureRect = _frame->getTextureRegion();
+    fillQuadCommand(cmd, *this, nodeToWorld, *q, getTexture(), _blend);
+    cmd.textureRect = _quadCache.region;
     cmd.textureRotated = _frame->isRotated();
     cmd.nearest = _pixelated;
 }

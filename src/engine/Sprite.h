@@ -69,7 +69,10 @@ private:
         int texWide = 0, texHigh = 0;
         float contentScale = 0;
         SpriteQuad quad;
+        Rect region;  // the frame's region in the texture
     };
+    // The cached quad, brought up to date; null without a texture.
+    const SpriteQuad* currentQuad() const;
     void computeQuad(SpriteQuad& out) const;
 
     IntrusivePtr<SpriteFrame> _frame;

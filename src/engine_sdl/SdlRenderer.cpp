@@ -26,17 +26,20 @@ SDL_BlendMode customBlend(uint32_t src, uint32_t dst) {
                                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
-// The nearest whole number to v, when v is one (within rounding of the texture coordinates).
+// The nearest whole number to v, when v is one (within rounding of the texture coordinates)
+// and lies within a texture; without a call into the maths library, since it runs per corner.
 bool wholePixel(float v, int& out) {
-    const float r = std::round(v);
-    if (std::fabs(v - r) > 1e-3f) return false;
-    out = static_cast<int>(r);
+    if (!(v >= 0 && v <= static_cast<float>(kMaxImageSide))) return false;
+    const int r = static_cast<int>(v + 0.5f);
+    if (std::fabs(v - static_cast<float>(r)) > 1e-3f) return false;
+    out = r;
     return true;
 }
 
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _sdl(renderer) {
+    _composed = customBlend(_composedFor.src, _composedFor.dst);
     if (!_sdl) return;
     SDL_RendererInfo info{};
     const bool software = SDL_GetRendererInfo(_sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -126,8 +129,15 @@ bool SdlRenderer::upload(CachedTexture& entry, Texture& texture) {
     return true;
 }
 
-SDL_BlendMode SdlRenderer::blendFor(const QuadCommand& q, const CachedTexture* texture) const {
-    if (_premultiplied) return customBlend(q.blend.src, q.blend.dst);
+SDL_BlendMode SdlRenderer::blendFor(const QuadCommand& q, const CachedTexture* texture) {
+    if (_premultiplied) {
+        // Composing is a call into SDL: runs share their blend, so the last answer usually holds.
+        if (q.blend != _composedFor) {
+            _composedFor = q.blend;
+            _composed = customBlend(q.blend.src, q.blend.dst);
+        }
+        return _composed;
+    }
     // Straight pictures: the standard mode giving the same picture (exactly so for the
     // premultiplied default and for additive glows over opaque texels).
     if (q.blend.dst == blend::ZERO) return SDL_BLENDMODE_NONE;
@@ -254,7 +264,10 @@ void SdlRenderer::drawQuad(const QuadCommand& q, CachedTexture* tex) {
     }
     if (!(key == _key)) flush();
     _key = key;
-    for (int i = 0; i < 4; ++i) _vertices.push_back(SDL_Vertex{p[i], c, {q.texCoords[i].x, q.texCoords[i].y}});
+    const size_t first = _vertices.size();
+    _vertices.resize(first + 4);  // the buffer is kept: no allocation once it has grown
+    SDL_Vertex* v = _vertices.data() + first;
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{p[i], c, {q.texCoords[i].x, q.texCoords[i].y}};
     if (!_batching) flush();
 }
 

@@ -75,7 +75,7 @@ private:
     };
     CachedTexture* textureFor(const QuadCommand& quad);
     bool upload(CachedTexture& entry, Texture& texture);
-    SDL_BlendMode blendFor(const QuadCommand& quad, const CachedTexture* texture) const;
+    SDL_BlendMode blendFor(const QuadCommand& quad, const CachedTexture* texture);
     void applyTextureState(CachedTexture& texture, SDL_BlendMode blend, bool nearest);
     void setClip(const Rect& designRect);
     void drawQuad(const QuadCommand& quad, CachedTexture* texture);
@@ -91,6 +91,8 @@ private:
     bool _batching = true;
     bool _premultiplied = true;
     SDL_PixelFormatEnum _format = SDL_PIXELFORMAT_ABGR8888;
+    BlendFunc _composedFor{blend::ZERO, blend::ZERO};  // the blend _composed was made for
+    SDL_BlendMode _composed = SDL_BLENDMODE_INVALID;
     std::unordered_map<uint32_t, CachedTexture> _textures;
     unsigned _frame = 0;
     // The entry the last quad's texture used (entries stay put until dropStaleTextures).
