@@ -1,14 +1,17 @@
 // The window's renderer, on a hidden window's renderer under a display (Xvfb will do) or
-// else SDL's software renderer over a surface (the label names the one measured):
+// else SDL's software renderer (the label names the one measured):
 //  - the busiest moment of the heaviest shipped level: quads, SDL draw calls and texture
 //    switches per frame (the calls an unbatched renderer makes equal the quads; an
-//    order-keeping batching cannot go below the switches plus one);
+//    order-keeping geometry batching cannot go below the switches plus one; on the
+//    software renderer upright quads go out as copies, one call each);
 //  - 10,000 sprites of one picture through the node tree and our renderer, against a plain
-//    loop of SDL_RenderCopy of the same sprites, in turns in one run: rendercopy_over_ours
-//    is the plain loop's time over ours (1.0 or more: ours is no slower). Beside them: the
-//    draw list alone (node visit, sort) and one prepared SDL_RenderGeometry call of the same
-//    quads, the floor of any renderer drawing through it.
-//   build/bench/bench_sdl_renderer
+//    loop of SDL_RenderCopy of the same sprites with the very texture ours uploaded, in
+//    turns in one run, both sides clearing and presenting: rendercopy_over_ours is the
+//    plain loop's time over our whole frame (visit, list, submit; 1.0 or more: ours is no
+//    slower). Beside them: the draw list alone (node visit, sort) and one prepared
+//    SDL_RenderGeometry call of the same quads, the floor of any renderer drawing through it.
+//   SDL_VIDEODRIVER=dummy build/bench/bench_sdl_renderer        (software)
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/bench_sdl_renderer   (OpenGL, llvmpipe)
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
