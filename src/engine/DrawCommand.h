@@ -20,25 +20,27 @@ enum class DrawCommandType : uint8_t {
 // coincide (radial progress timers emit those).
 enum QuadCorner { BL = 0, BR = 1, TL = 2, TR = 3 };
 
+// Fields ordered so that no padding falls between them: the list is written and read once
+// per quad per frame.
 struct QuadCommand {
     Vec2 corners[4];    // world coordinates (design units, y up)
     Vec2 texCoords[4];  // normalised texture coordinates, v = 0 at the texture's top row
     Rect textureRect;   // the source region in texture pixels (origin top left), as stored
-    bool textureRotated = false;
     const Texture* texture = nullptr;  // null: a flat colour quad; alive while its node is
     uint32_t textureId = 0;            // texture->id(), 0 without a texture
+    uint32_t nodeId = 0;   // the node that drew it (Ref id)
+    float globalZ = 0;     // effective global z it was sorted by
+    BlendFunc blend;
     Color3B color;
     uint8_t opacity = 255;
-    BlendFunc blend;
+    bool textureRotated = false;
     bool nearest = false;  // pixelated (nearest) instead of smoothed (linear) sampling
-    float globalZ = 0;     // effective global z it was sorted by
-    uint32_t nodeId = 0;   // the node that drew it (Ref id)
 };
 
 struct DrawCommand {
-    DrawCommandType type = DrawCommandType::Quad;
     QuadCommand quad;     // Quad only
     Rect clip;            // PushClip: the new clip; PopClip: the restored clip
+    DrawCommandType type = DrawCommandType::Quad;
     bool clipActive = false;  // PopClip: whether a clip remains after it
 };
 
