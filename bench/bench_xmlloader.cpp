@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "AllocationCounter.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "scenes/xmlLoader.h"
@@ -85,7 +86,7 @@ void BM_PugixmlParseSameText(benchmark::State& state) {
 BENCHMARK(BM_PugixmlParseSameText)->Unit(benchmark::kMicrosecond);
 
 // A build against pugixml's parse of the same file, in turns within one run, as the ratio
-// build_over_parse. Arg 0: with pictures (1) or without (0); arg 1: cold (1: the document
+// build_over_parse (and the heap allocations of one build). Arg 0: with pictures (1) or without (0); arg 1: cold (1: the document
 // and action caches cleared before each build, the textures staying loaded) or warm (0).
 void BM_BuildAgainstParse(benchmark::State& state) {
     const Fixture& f = fixture();
@@ -96,6 +97,7 @@ void BM_BuildAgainstParse(benchmark::State& state) {
     xmlLoader::load_node(path);  // the textures loaded
     using Clock = std::chrono::steady_clock;
     double parse = 0, build = 0;
+    long long allocations = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         {
@@ -103,9 +105,11 @@ void BM_BuildAgainstParse(benchmark::State& state) {
             benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
         }
         const auto t1 = Clock::now();
+        const long long before = benchsupport::allocations.load(std::memory_order_relaxed);
         if (cold) xmlLoader::clearCache();
         IntrusivePtr<bw::Node> node = xmlLoader::load_node(path);
         benchmark::DoNotOptimize(node.get());
+        allocations += benchsupport::allocations.load(std::memory_order_relaxed) - before;
         const auto t2 = Clock::now();
         parse += std::chrono::duration<double, std::micro>(t1 - t0).count();
         build += std::chrono::duration<double, std::micro>(t2 - t1).count();
@@ -114,6 +118,7 @@ void BM_BuildAgainstParse(benchmark::State& state) {
     state.counters["parse_us"] = parse / n;
     state.counters["build_us"] = build / n;
     state.counters["build_over_parse"] = parse > 0 ? build / parse : 0;
+    state.counters["allocs_per_build"] = static_cast<double>(allocations) / n;
 }
 BENCHMARK(BM_BuildAgainstParse)
     ->ArgNames({"pictures", "cold"})

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 #include "core/GeometryUtils.h"
 #include "engine/Director.h"
@@ -60,15 +61,23 @@ float narrow(double value) {
     return static_cast<float>(value);
 }
 
-float plainFloat(const std::string& text) {
+float plainFloat(std::string_view text) {
     if (text.empty()) return 0;
     double value = 0;
     if (!leadingDouble(text.data(), text.data() + text.size(), value)) {
-        bw::logf("strToFloat: [%s] is not a number, read as 0", text.c_str());
+        bw::logf("strToFloat: [%.*s] is not a number, read as 0", static_cast<int>(text.size()), text.data());
         return 0;
     }
     return narrow(value);
 }
+
+// strToFloat on a piece of a longer text, without a string of its own unless it is a range.
+float floatIn(std::string_view text) {
+    if (text.find("..") != std::string_view::npos) return strToFloat(std::string(text));
+    return plainFloat(text);
+}
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Reads one pair of the colour text as strtol(pair, 16) would.
 uint8_t hexPair(const char* pair) {
@@ -134,6 +143,15 @@ bool strToBool(const std::string& text) {
 bw::Vec2 strToPoint(const std::string& text) {
     size_t add = text.find("add:");
     if (add != std::string::npos) return strToPoint(text.substr(0, add)) + strToPoint(text.substr(add + 4));
+
+    // Every prefix starts with a letter: a plain "XxY" (nearly every point a description
+    // gives) is read in place.
+    if (text.empty() || !isLetter(text[0])) {
+        const std::string_view all(text);
+        const size_t x = all.find('x');
+        if (x == std::string_view::npos) return {};
+        return {floatIn(all.substr(0, x)), floatIn(all.substr(x + 1))};
+    }
 
     // Read at every call: the design resolution may be set or changed after start-up.
     const bw::Size design = bw::Director::instance().getDesignResolutionSize();

@@ -69,6 +69,7 @@ bool FileUtils::isContainedName(const std::string& name) const {
 }
 
 void FileUtils::containAbsoluteNames(bool on) {
+    if (on != _absoluteNamesContained) forgetResolved();
     _absoluteNamesContained = on;
 #ifdef BW_DEFAULT_FONT
     // The system copy of the default face is the last font fallback.
@@ -85,7 +86,7 @@ void FileUtils::addTrustedFolder(const std::string& path) {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
-    _resolved.clear();
+    forgetResolved();
     for (const auto& p : paths) _searchPaths.push_back(withSlash(p));
 }
 
@@ -93,7 +94,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::string p = withSlash(path);
     for (const auto& existing : _searchPaths)
         if (existing == p) return;
-    _resolved.clear();
+    forgetResolved();
     if (front)
         _searchPaths.insert(_searchPaths.begin(), p);
     else
@@ -104,7 +105,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     if (!isContainedName(name)) return "";
     if (name[0] == '/') return isRegularFile(name) ? name : "";
-    if (auto it = _resolved.find(name); it != _resolved.end()) return it->second;
+    if (auto it = _resolved.find(name); it != _resolved.end()) return it->second;  // "" is a kept miss
     std::string found;
     // Candidates are put together in a kept buffer, so a miss allocates nothing.
     std::string& candidate = _candidate;
@@ -115,11 +116,23 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
             break;
         }
     }
-    // The working folder is no content folder once names are contained.
-    if (found.empty()) return !_absoluteNamesContained && isRegularFile(name) ? name : "";
+    if (found.empty()) {
+        // The working folder is no content folder once names are contained; a name found
+        // there is not kept (the working folder may change).
+        if (!_absoluteNamesContained && isRegularFile(name)) return name;
+        _resolved.emplace(name, std::string());
+        return "";
+    }
     _resolved.emplace(name, found);
     return found;
 }
+
+void FileUtils::forgetResolved() const {
+    _resolved.clear();
+    ++_generation;
+}
+
+void FileUtils::noteFilesChanged() { forgetResolved(); }
 
 void FileUtils::setScratchFolder(const std::string& path) { _scratchFolder = withSlash(path); }
 
@@ -144,13 +157,39 @@ int64_t FileUtils::fileSize(const std::string& name) const {
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::string full = fullPathForFilename(name);
     if (full.empty()) return {};
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return {};
-    // In blocks, not a character at a time: unit descriptions are read at every creation.
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    // Sized once from the file's length: descriptions are read at every cold build.
+    struct stat st {};
     std::vector<uint8_t> data;
-    char buffer[16384];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        data.insert(data.end(), buffer, buffer + in.gcount());
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        data.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        bool failed = false;
+        while (got < data.size()) {
+            ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        data.resize(got);
+        // Whatever the file grew by since the stat.
+        uint8_t buffer[4096];
+        while (!failed) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
+            data.insert(data.end(), buffer, buffer + n);
+        }
+        if (failed) data.clear();
+    }
+    ::close(fd);
     return data;
 }
 
@@ -224,7 +263,7 @@ bool FileUtils::createDirectories(const std::string& fullPath) const {
 }
 
 bool FileUtils::writeFile(const std::string& fullPath, const std::string& data) const {
-    _resolved.clear();
+    forgetResolved();
     FILE* f = std::fopen(fullPath.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
@@ -233,13 +272,13 @@ bool FileUtils::writeFile(const std::string& fullPath, const std::string& data) 
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) const {
-    _resolved.clear();
+    forgetResolved();
     std::error_code ec;
     return fs::remove(fullPath, ec) && !ec;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
-    _resolved.clear();
+    forgetResolved();
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -248,7 +287,7 @@ bool FileUtils::atomicReplace(const std::string& fullPath, const std::vector<uin
 }
 
 bool FileUtils::atomicReplace(const std::string& fullPath, const std::string& data) const {
-    _resolved.clear();
+    forgetResolved();
     const bool flush = durable(fullPath);
     std::string temp = fullPath + ".tmp";
     // Whatever sits at the temporary name (a file left by a crash, a planted link) is

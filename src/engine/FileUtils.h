@@ -20,8 +20,15 @@ public:
     // itself when it is absolute or relative to the working folder and exists; "" when
     // nothing matches. A name with a ".." component would climb out of the folder it is
     // looked up in: it is refused with a log line (""), here and in the readers below.
-    // Files named on purpose by full path are read with readFile().
+    // Files named on purpose by full path are read with readFile(). Answers for relative
+    // names are kept, a miss included, until the search paths change or a file is written,
+    // removed or renamed through this class; code that changes content folders otherwise
+    // calls noteFilesChanged().
     std::string fullPathForFilename(const std::string& name) const;
+    void noteFilesChanged();
+    // Moves whenever the kept answers are dropped, so callers that keep what they built from
+    // a resolved name can tell it may be stale.
+    unsigned generation() const { return _generation; }
     // A folder outside the search paths whose files may still be named by absolute path
     // (the system font folder, a build tree's generated pictures).
     void addTrustedFolder(const std::string& path);
@@ -79,11 +86,12 @@ private:
     std::vector<std::string> _searchPaths;
     std::vector<std::string> _trustedFolders;
     bool _absoluteNamesContained = false;
-    // Resolved relative names, so that a name found once costs no look at the disk again.
-    // Misses are not kept: content may be written next to the search paths at any time.
-    // Any change of the search paths, and any file this class writes, removes or renames,
-    // drops them.
+    // Resolved relative names ("" for a miss), so that a name looked up once costs no look
+    // at the disk again. Any change of the search paths, and any file this class writes,
+    // removes or renames, drops them.
     mutable std::unordered_map<std::string, std::string> _resolved;
+    mutable unsigned _generation = 0;
+    void forgetResolved() const;
     mutable std::string _candidate;
     std::string _scratchFolder;
     bool durable(const std::string& fullPath) const;

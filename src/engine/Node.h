@@ -44,6 +44,8 @@ public:
     std::vector<Node*> getChildren() const;
     size_t getChildrenCount() const;
     Node* getChildAt(size_t index) const;
+    // Room for `count` more children, for builders that know how many are coming.
+    void reserveChildren(size_t count) { _children.reserve(_children.size() + count); }
     // The scene at the root of this node's tree, or null.
     Scene* getScene() const;
 

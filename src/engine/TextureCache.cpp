@@ -62,8 +62,32 @@ void TextureCache::reportMissing(const std::string& path, const char* problem) {
         logf("cannot load texture [%s]", path.c_str());
 }
 
+Texture* TextureCache::requested(const std::string& path) {
+    if (_requestPictures != _generation || _requestFiles != FileUtils::instance().generation()) {
+        _byRequest.clear();
+        return nullptr;
+    }
+    auto it = _byRequest.find(path);
+    return it == _byRequest.end() ? nullptr : it->second;
+}
+
+void TextureCache::rememberRequest(const std::string& path, Texture* texture) {
+    const unsigned files = FileUtils::instance().generation();
+    if (_requestPictures != _generation || _requestFiles != files) {
+        _byRequest.clear();
+        _requestPictures = _generation;
+        _requestFiles = files;
+    }
+    _byRequest.emplace(path, texture);
+}
+
 IntrusivePtr<Texture> TextureCache::addImage(const std::string& path, bool logFailure) {
-    return load(path, resolve(path), logFailure);
+    if (Texture* known = requested(path)) return IntrusivePtr<Texture>(known);
+    IntrusivePtr<Texture> texture = load(path, resolve(path), logFailure);
+    // Every texture the cache drops moves its generation, so the raw pointer kept here
+    // never outlives its texture's place in the cache.
+    if (texture) rememberRequest(path, texture.get());
+    return texture;
 }
 
 IntrusivePtr<Texture> TextureCache::addImageAsNamed(const std::string& path, bool logFailure) {

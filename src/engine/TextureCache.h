@@ -14,7 +14,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/Texture.h"
 
@@ -87,6 +89,18 @@ private:
     IntrusivePtr<Texture> load(const std::string& path, const Resolved& file, bool logFailure);
 
     std::map<std::string, IntrusivePtr<Texture>> _textures;  // by resolved full path
+    // Textures by the name addImage was asked for, trusted while neither the pictures
+    // (this cache's generation) nor the files (the file lookup's generation) have moved:
+    // a sprite made from a loaded picture then costs one lookup, no path built.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, Texture*, NameHash, std::equal_to<>> _byRequest;
+    unsigned _requestPictures = 0;
+    unsigned _requestFiles = 0;
+    Texture* requested(const std::string& path);
+    void rememberRequest(const std::string& path, Texture* texture);
     int _pictureScale = 1;
     unsigned _generation = 0;
     // Pictures already reported missing: a battle without artwork would otherwise log one

@@ -17,7 +17,7 @@ std::vector<std::function<void(Factory&)>>& registrars() {
 Factory::Factory() { bookFrameworkKinds(*this); }
 
 void Factory::book(const std::string& name, bw::IntrusivePtr<IObject> creator) {
-    objects[name] = std::move(creator);
+    objects.set(name, std::move(creator));
     ++_generation;
 }
 
@@ -25,13 +25,23 @@ void Factory::book(const std::string& name, std::function<bw::IntrusivePtr<bw::R
     book(name, bw::make_intrusive<ObjectFunction>(std::move(creator)));
 }
 
-bw::IntrusivePtr<bw::Ref> Factory::build(const std::string& name) {
-    auto it = objects.find(name);
-    if (it == objects.end() || !it->second) {
-        bw::logf("Factory say: type [%s] not registred", name.c_str());
+Factory::IObject* Factory::creator(std::string_view name) const {
+    const bw::IntrusivePtr<IObject>* found = objects.find(name);
+    if (!found || !*found) {
+        bw::logf("Factory say: type [%.*s] not registred", static_cast<int>(name.size()), name.data());
         return nullptr;
     }
-    return it->second->build();
+    return found->get();
+}
+
+bw::IntrusivePtr<bw::Ref> Factory::build(std::string_view name) {
+    IObject* object = creator(name);
+    return object ? object->build() : nullptr;
+}
+
+bw::IntrusivePtr<bw::Node> Factory::buildNode(std::string_view name) {
+    IObject* object = creator(name);
+    return object ? object->buildNode() : nullptr;
 }
 
 // The game's kinds: those of this library first, then the registrars of subsystems that

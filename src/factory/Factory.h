@@ -5,8 +5,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/NameTable.h"
 #include "core/Singlton.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -19,6 +21,9 @@ public:
         ~IObject() override = default;
         // A new object, or null when its initialisation failed.
         virtual bw::IntrusivePtr<bw::Ref> build() = 0;
+        // The same as a node; null when the object is none. Creators that know their
+        // type answer without a checked cast.
+        virtual bw::IntrusivePtr<bw::Node> buildNode() { return bw::dynamic_pointer_cast<bw::Node>(build()); }
     };
 
     // Creates a T in the way fixed for T: its own creation function when it has one that
@@ -40,6 +45,14 @@ public:
                 return object;
             } else {
                 return bw::make_intrusive<T>();
+            }
+        }
+        bw::IntrusivePtr<bw::Node> buildNode() override {
+            if constexpr (std::derived_from<T, bw::Node>) {
+                bw::IntrusivePtr<bw::Ref> object = build();
+                return bw::IntrusivePtr<bw::Node>(static_cast<T*>(object.get()));
+            } else {
+                return IObject::buildNode();
             }
         }
     };
@@ -75,16 +88,23 @@ public:
     void book(const std::string& name, std::function<bw::IntrusivePtr<bw::Ref>()> creator);
     // Moves with every booking: what was built under another kind may differ.
     unsigned generation() const { return _generation; }
-    bool isRegistred(const std::string& name) const { return objects.count(name) != 0; }
+    bool isRegistred(std::string_view name) const { return objects.find(name) != nullptr; }
 
     // A new object of the type registered under `name`; null (and logged) for an
     // unregistered name.
-    bw::IntrusivePtr<bw::Ref> build(const std::string& name);
+    bw::IntrusivePtr<bw::Ref> build(std::string_view name);
     // The same, checked-cast to T; null when the object is of another type.
     template <class T>
-    bw::IntrusivePtr<T> build(const std::string& name) {
-        return bw::dynamic_pointer_cast<T>(build(name));
+    bw::IntrusivePtr<T> build(std::string_view name) {
+        if constexpr (std::same_as<T, bw::Node>) {
+            return buildNode(name);
+        } else {
+            return bw::dynamic_pointer_cast<T>(build(name));
+        }
     }
+    // A new node of the type registered under `name`; null (and logged) for an
+    // unregistered name, null for a type that is no node.
+    bw::IntrusivePtr<bw::Node> buildNode(std::string_view name);
 
     // Adds the game's types: every registrar added with addRegistrar, in the order added.
     // Called once at start-up, before any description that uses a game type is read.
@@ -106,7 +126,10 @@ private:
     friend class Singlton<Factory>;
     Factory();
 
-    std::map<std::string, bw::IntrusivePtr<IObject>> objects;
+    IObject* creator(std::string_view name) const;
+
+    // Looked up by the type name as the description holds it: no string per lookup.
+    NameTable<bw::IntrusivePtr<IObject>> objects;
     unsigned _generation = 0;
     std::map<std::string, SceneCreator> scenes;
     SceneSource sceneSource;

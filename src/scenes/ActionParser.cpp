@@ -467,9 +467,11 @@ IntrusivePtr<bw::Action> resolve(std::string_view source, bool shared) {
     } release{useKept};
     keptInUse = true;
     std::string& text = useKept ? kept : own;
-    text.clear();
+    text.resize(source.size());
+    size_t length = 0;
     for (char c : source)
-        if (c != ' ' && c != '\n' && c != '\t' && c != '\r') text += c;
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r') text[length++] = c;
+    text.resize(length);
     if (text.find("##") != std::string::npos) text = macros::parse(text);
 
     const bool keep = keepsParsed(text);

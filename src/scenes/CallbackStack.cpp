@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "scenes/BuildReport.h"
+#include "scenes/NodeBuilder.h"
 #include "scenes/NodeExt.h"
 #include "scenes/xmlLoader.h"
 
@@ -23,9 +24,9 @@ std::vector<Provider>& providers() {
 
 }  // namespace
 
-void bookDirectory(NodeExt* provider) {
-    providers().push_back({provider, IntrusivePtr<bw::Node>(provider ? provider->as_node_pointer() : nullptr)});
-}
+void bookDirectory(NodeExt* provider) { bookDirectory(provider, provider ? provider->as_node_pointer() : nullptr); }
+
+void bookDirectory(NodeExt* provider, bw::Node* node) { providers().push_back({provider, IntrusivePtr<bw::Node>(node)}); }
 
 void unbookDirectory() {
     if (!providers().empty()) providers().pop_back();

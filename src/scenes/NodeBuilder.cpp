@@ -2,7 +2,9 @@
 // children, scroll-menu items and the node extension's sections.
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Convert.h"
 #include "core/NodePath.h"
@@ -27,7 +29,65 @@ bool isSteering(const char* name, const char* const* steering) {
     return false;
 }
 
-void applyElement(bw::Node* node, const pugi::xml_node& element, bool skipTemplate, const char* const* steering);
+// An element's attributes read once, with their property ids; the four that steer
+// building are kept as pugixml holds them (the first of a name counts, as with
+// pugi::xml_node::attribute).
+class ElementAttributes {
+public:
+    struct Entry {
+        const char* name;
+        const char* value;
+        int id;
+    };
+
+    explicit ElementAttributes(const pugi::xml_node& element) {
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* name = attribute.name();
+            const char* value = attribute.value();
+            const int id = strToPropertyType(name);
+            switch (id) {
+                case kTemplate: keep(_template, name, "template", value); break;
+                case kPath: keep(_path, name, "path", value); break;
+                case kName: keep(_name, name, "name", value); break;
+                case kType: keep(_type, name, "type", value); break;
+                default: break;
+            }
+            if (_count < kInline) {
+                _inline[_count] = {name, value, id};
+            } else {
+                if (_count == kInline) _more.assign(_inline, _inline + kInline);
+                _more.push_back({name, value, id});
+            }
+            ++_count;
+        }
+    }
+
+    const Entry* begin() const { return _count > kInline ? _more.data() : _inline; }
+    const Entry* end() const { return begin() + _count; }
+    // The raw texts, "" when absent.
+    const char* templ() const { return _template ? _template : ""; }
+    const char* path() const { return _path ? _path : ""; }
+    const char* name() const { return _name ? _name : ""; }
+    const char* type() const { return _type ? _type : ""; }
+
+private:
+    static void keep(const char*& slot, const char* name, const char* wanted, const char* value) {
+        if (!slot && std::strcmp(name, wanted) == 0) slot = value;
+    }
+
+    static constexpr size_t kInline = 16;
+    Entry _inline[kInline];
+    std::vector<Entry> _more;  // all of them, once there are more than kInline
+    size_t _count = 0;
+    const char* _template = nullptr;
+    const char* _path = nullptr;
+    const char* _name = nullptr;
+    const char* _type = nullptr;
+};
+
+void applyElement(bw::Node* node, const pugi::xml_node& element, bool skipTemplate, const char* const* steering,
+                  const ElementAttributes* known = nullptr);
 
 // The buffers attribute values and names are copied into, one pair per nesting level of
 // elements being applied and kept between builds: a long value (a picture's path) then
@@ -85,37 +145,37 @@ void applyFile(bw::Node* node, const std::string& path, const pugi::xml_node& fr
     applyElement(node, root, false, nullptr);
 }
 
-std::string templatePath(const pugi::xml_node& element) {
-    const char* raw = element.attribute("template").as_string();
+bool hasMacro(const char* raw) { return std::strstr(raw, "##") != nullptr; }
+
+// An attribute's text with its macros expanded; an absent one costs no string.
+std::string expanded(const char* raw) {
     if (!*raw) return {};
-    reportUndefinedMacros(element, raw, "template path");
-    return macros::parse(raw);
+    return hasMacro(raw) ? macros::parse(raw) : std::string(raw);
 }
 
-IntrusivePtr<bw::Node> createByType(const std::string& type, const pugi::xml_node& element, const char* who) {
-    if (type.empty()) {
+std::string templatePath(const pugi::xml_node& element, const char* raw) {
+    if (!*raw) return {};
+    reportUndefinedMacros(element, raw, "template path");
+    return expanded(raw);
+}
+
+IntrusivePtr<bw::Node> createByType(const char* type, const pugi::xml_node& element, const char* who) {
+    if (!*type) {
         bw::logf("xmlLoader (%s): empty type. xml node path: [%s]", who, element.path('/').c_str());
         reportProblem(element, "no type and no template");
     }
     Factory& factory = Factory::shared();
-    IntrusivePtr<bw::Node> node = factory.build<bw::Node>(type);
-    if (!node && !type.empty()) {
+    IntrusivePtr<bw::Node> node = factory.buildNode(type);
+    if (!node && *type) {
         if (factory.isRegistred(type)) {
-            bw::logf("xmlLoader (%s): type [%s] is not a node. xml node path: [%s]", who, type.c_str(),
+            bw::logf("xmlLoader (%s): type [%s] is not a node. xml node path: [%s]", who, type,
                      element.path('/').c_str());
-            reportProblem(element, "type [" + type + "] is not a node");
+            reportProblem(element, std::string("type [") + type + "] is not a node");
         } else {
-            reportProblem(element, "unknown type [" + type + "]");
+            reportProblem(element, std::string("unknown type [") + type + "]");
         }
     }
     return node;
-}
-
-// An attribute's text with its macros expanded; most elements lack most of these, and
-// an absent one costs no string.
-std::string expandedAttribute(const pugi::xml_node& element, const char* name) {
-    const char* raw = element.attribute(name).as_string();
-    return *raw ? macros::parse(raw) : std::string();
 }
 
 struct Built {
@@ -124,15 +184,15 @@ struct Built {
 };
 
 // First match wins: template, path, name (when such a child exists), type.
-Built getOrBuild(bw::Node* parent, const pugi::xml_node& element) {
+Built getOrBuild(bw::Node* parent, const pugi::xml_node& element, const ElementAttributes& attributes) {
     Built built;
-    const std::string templ = templatePath(element);
+    const std::string templ = templatePath(element, attributes.templ());
     if (!templ.empty()) {
         built.node = buildFromFile(templ, element);
         built.fromTemplate = built.node != nullptr;
         return built;
     }
-    const std::string path = expandedAttribute(element, "path");
+    const std::string path = expanded(attributes.path());
     if (!path.empty()) {
         built.node = getNodeByPath(parent, path);
         if (built.node) return built;
@@ -141,20 +201,29 @@ Built getOrBuild(bw::Node* parent, const pugi::xml_node& element) {
         reportProblem(element, "no node at path [" + path + "]");
         return built;
     }
-    const std::string name = expandedAttribute(element, "name");
-    if (!name.empty()) {
-        built.node = parent->getChildByName(name);
+    if (*attributes.name()) {
+        built.node = parent->getChildByName(expanded(attributes.name()));
         if (built.node) return built;
     }
-    built.node = createByType(element.attribute("type").as_string(), element, "getorbuild_node");
+    built.node = createByType(attributes.type(), element, "getorbuild_node");
     return built;
 }
 
+// Room for the children a section adds, so the children list grows once.
+void reserveFor(bw::Node* parent, const pugi::xml_node& container, const char* tag) {
+    size_t count = 0;
+    for (pugi::xml_node element = container.first_child(); element; element = element.next_sibling())
+        if (element.type() == pugi::node_element && (!tag || std::strcmp(element.name(), tag) == 0)) ++count;
+    parent->reserveChildren(count);
+}
+
 void buildChildren(bw::Node* parent, const pugi::xml_node& container, ScrollMenuTarget* outsideClipping) {
+    if (!outsideClipping) reserveFor(parent, container, "node");
     for (pugi::xml_node element : container.children("node")) {
-        Built built = getOrBuild(parent, element);
+        const ElementAttributes attributes(element);
+        Built built = getOrBuild(parent, element, attributes);
         if (!built.node) continue;
-        applyElement(built.node.get(), element, built.fromTemplate, nullptr);
+        applyElement(built.node.get(), element, built.fromTemplate, nullptr, &attributes);
         // Nodes found by path or name keep their place.
         if (built.node->getParent()) continue;
         if (outsideClipping) {
@@ -170,9 +239,10 @@ void buildParallaxChildren(bw::ParallaxNode* parallax, const pugi::xml_node& con
         if (element.type() != pugi::node_element) continue;
         const bw::Vec2 ratio = strToPoint(macros::parse(element.attribute("ratio").as_string()));
         const bw::Vec2 offset = strToPoint(macros::parse(element.attribute("offset").as_string()));
-        Built built = getOrBuild(parallax, element);
+        const ElementAttributes attributes(element);
+        Built built = getOrBuild(parallax, element, attributes);
         if (!built.node) continue;
-        applyElement(built.node.get(), element, built.fromTemplate, kParallaxSteering);
+        applyElement(built.node.get(), element, built.fromTemplate, kParallaxSteering, &attributes);
         IntrusivePtr<bw::Node> child = built.node;
         if (child->getParent()) child->removeFromParentAndCleanup(false);
         parallax->addChild(child.get(), child->getLocalZOrder(), ratio, offset);
@@ -194,15 +264,15 @@ void buildItems(ScrollMenuTarget* menu, const pugi::xml_node& container) {
 void applySection(bw::Node* node, NodeExt* ext, const pugi::xml_node& section) {
     const char* tag = section.name();
     if (std::strcmp(tag, "children") == 0) {
-        if (auto* parallax = dynamic_cast<bw::ParallaxNode*>(node)) {
+        if (auto* parallax = kindOf<bw::ParallaxNode>(node)) {
             buildParallaxChildren(parallax, section);
         } else {
             buildChildren(node, section, nullptr);
         }
     } else if (std::strcmp(tag, "items") == 0) {
-        if (auto* menu = dynamic_cast<ScrollMenuTarget*>(node)) buildItems(menu, section);
+        if (auto* menu = kindOf<ScrollMenuTarget>(node)) buildItems(menu, section);
     } else if (std::strcmp(tag, "children_nonscissor") == 0) {
-        if (auto* menu = dynamic_cast<ScrollMenuTarget*>(node)) buildChildren(node, section, menu);
+        if (auto* menu = kindOf<ScrollMenuTarget>(node)) buildChildren(node, section, menu);
     } else if (std::strcmp(tag, "actions") == 0) {
         if (ext) ext->loadActions(section);
     } else if (std::strcmp(tag, "events") == 0) {
@@ -212,31 +282,33 @@ void applySection(bw::Node* node, NodeExt* ext, const pugi::xml_node& section) {
     }
 }
 
-void applyElement(bw::Node* node, const pugi::xml_node& element, bool skipTemplate, const char* const* steering) {
+void applyElement(bw::Node* node, const pugi::xml_node& element, bool skipTemplate, const char* const* steering,
+                  const ElementAttributes* known) {
     if (!node || !element) return;
     ElementScope current(element);
-    NodeExt* ext = dynamic_cast<NodeExt*>(node);
+    NodeExt* ext = kindOf<NodeExt>(node);
     // Each node extension answers callbacks while its own description is applied.
     const bool book = ext && !isInnermostDirectory(ext);
-    if (book) bookDirectory(ext);
+    if (book) bookDirectory(ext, node);
 
+    std::optional<ElementAttributes> read;
+    const ElementAttributes& attributes = known ? *known : read.emplace(element);
     if (!skipTemplate) {
-        const std::string templ = templatePath(element);
+        const std::string templ = templatePath(element, attributes.templ());
         if (!templ.empty()) applyFile(node, templ, element);
     }
     ValueBuffer buffer;  // one buffer for every value of the element
     std::string& value = buffer.text();
-    for (pugi::xml_attribute attribute : element.attributes()) {
-        const char* name = attribute.name();
-        const int id = strToPropertyType(std::string_view(name));
-        if (id == kTemplate) continue;
-        value.assign(attribute.value());
-        const bool handled = setAttributeOf(node, ext, id, name, value, buffer.name());
-        if (!handled && reportingProblems() && id == kUnknownProperty && !isSteering(name, steering)) {
+    for (const ElementAttributes::Entry& entry : attributes) {
+        if (entry.id == kTemplate) continue;
+        const char* name = entry.name;
+        value.assign(entry.value);
+        const bool handled = setAttributeOf(node, ext, entry.id, name, value, buffer.name());
+        if (!handled && reportingProblems() && entry.id == kUnknownProperty && !isSteering(name, steering)) {
             reportProblem(element, std::string("unknown property [") + name + "]");
         }
     }
-    for (pugi::xml_node section : element.children()) {
+    for (pugi::xml_node section = element.first_child(); section; section = section.next_sibling()) {
         if (section.type() == pugi::node_element) applySection(node, ext, section);
     }
 
@@ -256,7 +328,8 @@ IntrusivePtr<bw::Node> load_node(const std::string& path) {
 
 IntrusivePtr<bw::Node> load_node(const pugi::xml_node& element) {
     if (!element) return nullptr;
-    const std::string templ = templatePath(element);
+    const ElementAttributes attributes(element);
+    const std::string templ = templatePath(element, attributes.templ());
     if (!templ.empty()) {
         // The element's own "type" gives way to the template's.
         IntrusivePtr<bw::Node> node = buildFromFile(templ, element);
@@ -265,11 +338,11 @@ IntrusivePtr<bw::Node> load_node(const pugi::xml_node& element) {
                      element.path('/').c_str());
             return nullptr;
         }
-        applyElement(node.get(), element, true, nullptr);
+        applyElement(node.get(), element, true, nullptr, &attributes);
         return node;
     }
-    IntrusivePtr<bw::Node> node = createByType(element.attribute("type").as_string(), element, "load_node");
-    if (node) applyElement(node.get(), element, false, nullptr);
+    IntrusivePtr<bw::Node> node = createByType(attributes.type(), element, "load_node");
+    if (node) applyElement(node.get(), element, true, nullptr, &attributes);
     return node;
 }
 

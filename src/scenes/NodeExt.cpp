@@ -1,5 +1,6 @@
 #include "scenes/NodeExt.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "core/FileLog.h"
@@ -10,6 +11,7 @@
 #include "engine/Scheduler.h"
 #include "factory/Factory.h"
 #include "scenes/BuildReport.h"
+#include "scenes/NodeBuilder.h"
 #include "scenes/SharedSections.h"
 #include "scenes/xmlLoader.h"
 
@@ -224,24 +226,35 @@ void NodeExt::loadEvents(const pugi::xml_node& element) {
     EventTable& table = ownEvents();
     // Shared only when every event was built and none holds anything of its own owner's.
     bool sharable = fresh;
+    Factory& factory = Factory::shared();
+    std::string name, value;  // kept buffers: most parameters are short and name no macro
     for (pugi::xml_node listElement : element.children()) {
         if (listElement.type() != pugi::node_element) continue;
         EventsList& list = table[listElement.attribute("name").as_string()];
         for (pugi::xml_node eventElement : listElement.children()) {
             if (eventElement.type() != pugi::node_element) continue;
             xmlLoader::ElementScope current(eventElement);
-            const std::string tag = eventElement.name();
-            Factory& factory = Factory::shared();
-            IntrusivePtr<EventBase> event = bw::dynamic_pointer_cast<EventBase>(factory.build(tag));
+            const char* tag = eventElement.name();
+            const IntrusivePtr<bw::Ref> made = factory.build(tag);
+            IntrusivePtr<EventBase> event(xmlLoader::kindOf<EventBase>(made.get()));
             if (!event) {
                 sharable = false;
-                if (factory.isRegistred(tag)) bw::logf("NodeExt: [%s] is not an event", tag.c_str());
-                xmlLoader::reportProblem(factory.isRegistred(tag) ? "type [" + tag + "] is not an event"
-                                                                  : "unknown event type [" + tag + "]");
+                const std::string type = tag;
+                if (factory.isRegistred(type)) bw::logf("NodeExt: [%s] is not an event", tag);
+                xmlLoader::reportProblem(factory.isRegistred(type) ? "type [" + type + "] is not an event"
+                                                                   : "unknown event type [" + type + "]");
                 continue;
             }
-            for (pugi::xml_attribute attribute : eventElement.attributes())
-                event->setParam(attribute.name(), xmlLoader::macros::parse(attribute.value()));
+            for (pugi::xml_attribute attribute : eventElement.attributes()) {
+                name.assign(attribute.name());
+                const char* raw = attribute.value();
+                if (std::strstr(raw, "##")) {
+                    value = xmlLoader::macros::parse(raw);
+                } else {
+                    value.assign(raw);
+                }
+                event->setParam(name, value);
+            }
             for (pugi::xml_node child : eventElement.children()) {
                 if (child.type() == pugi::node_element) event->loadXmlEntity(child.name(), child);
             }

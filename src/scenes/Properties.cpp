@@ -91,13 +91,13 @@ void setPosRadius(bw::Node* node, const std::string& value) {
 bool fullscreenPreferred() { return UserData::shared().get<bool>("use_fullscreen", true); }
 
 void setImage(bw::Node* node, const std::string& value) {
-    if (auto* sprite = dynamic_cast<bw::Sprite*>(node)) {
+    if (auto* sprite = kindOf<bw::Sprite>(node)) {
         if (auto frame = ImageManager::shared().spriteFrame(value)) {
             sprite->setSpriteFrame(frame.get());
         } else if (!sprite->setTexture(value) && reportingProblems()) {
             reportProblem("missing image [" + value + "]");
         }
-    } else if (auto* bar = dynamic_cast<bw::ProgressTimer*>(node)) {
+    } else if (auto* bar = kindOf<bw::ProgressTimer>(node)) {
         if (auto sprite = ImageManager::shared().sprite(value)) {
             bar->setSprite(sprite.get());
         } else if (reportingProblems()) {
@@ -144,19 +144,27 @@ bw::TextHAlignment alignment(const std::string& value) {
     return bw::TextHAlignment::LEFT;
 }
 
+// raw.find("##") != npos, without a library call for the short values most are.
+bool namesMacro(const std::string& raw) {
+    if (raw.size() > 32) return raw.find("##") != std::string::npos;
+    for (size_t i = 1; i < raw.size(); ++i)
+        if (raw[i] == '#' && raw[i - 1] == '#') return true;
+    return false;
+}
+
 template <class T, class F>
 void ifKind(bw::Node* node, F&& apply) {
-    if (auto* kind = dynamic_cast<T*>(node)) apply(*kind);
+    if (auto* kind = kindOf<T>(node)) apply(*kind);
 }
 
 }  // namespace
 
 bool setProperty(bw::Node* node, const std::string& name, const std::string& value) {
-    return node && setPropertyOf(node, dynamic_cast<NodeExt*>(node), name, value);
+    return node && setPropertyOf(node, kindOf<NodeExt>(node), name, value);
 }
 
 bool setProperty(bw::Node* node, int id, const std::string& raw) {
-    return node && setPropertyOf(node, dynamic_cast<NodeExt*>(node), id, raw);
+    return node && setPropertyOf(node, kindOf<NodeExt>(node), id, raw);
 }
 
 bool setPropertyOf(bw::Node* node, NodeExt* ext, const std::string& name, const std::string& value) {
@@ -177,7 +185,7 @@ bool setAttributeOf(bw::Node* node, NodeExt* ext, int id, const char* name, cons
 
 bool setPropertyOf(bw::Node* node, NodeExt* ext, int id, const std::string& raw) {
     // Most values name no macro: they are used as they are, without a copy.
-    const bool hasMacro = raw.find("##") != std::string::npos;
+    const bool hasMacro = namesMacro(raw);
     const std::string expanded = hasMacro ? macros::parse(raw) : std::string();
     const std::string& value = hasMacro ? expanded : raw;
     if (ext && ext->setProperty(id, value)) return true;

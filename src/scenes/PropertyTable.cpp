@@ -1,7 +1,8 @@
 // Property names to the small ids the property switch works on.
+#include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "core/NameTable.h"
 #include "scenes/xmlLoader.h"
 
 namespace xmlLoader {
@@ -10,16 +11,10 @@ static_assert(kType == 25 && kImage == 43 && kPath == 63 && kResource == 81, "pr
 
 namespace {
 
-// Looked up by the attribute name as pugixml holds it: no string is made per attribute.
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-using NameTable = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
-
-NameTable& table() {
-    static NameTable names = [] {
-        NameTable t;
+// Every attribute of every description is looked up here.
+NameTable<int>& table() {
+    static NameTable<int> names = [] {
+        NameTable<int> t;
         const char* list[] = {
             "type", "pos", "x", "y", "posinterval", "posradius", "scale", "rotation", "strech", "size", "visible",
             "z", "globalzorder", "center", "tag", "cascadecolor", "cascadeopacity", "name", "image", "blending",
@@ -30,7 +25,7 @@ NameTable& table() {
             "midpoint", "percent", "barrate", "progresstype", "resource", "flipx",
         };
         int id = kType;
-        for (const char* name : list) t[name] = id++;
+        for (const char* name : list) t.set(name, id++);
         return t;
     }();
     return names;
@@ -39,19 +34,24 @@ NameTable& table() {
 }  // namespace
 
 int strToPropertyType(std::string_view name) {
-    auto& t = table();
-    auto found = t.find(name);
-    return found == t.end() ? kUnknownProperty : found->second;
+    const int* id = table().find(name);
+    return id ? *id : kUnknownProperty;
+}
+
+int strToPropertyType(const char* name) {
+    const int* id = name ? table().find(name) : nullptr;
+    return id ? *id : kUnknownProperty;
 }
 
 std::string toStringProperty(int id) {
     // The first name booked under the id (a later alias does not rename it).
     const std::string* best = nullptr;
-    for (const auto& [name, value] : table())
+    table().forEach([&](const std::string& name, int value) {
         if (value == id && (!best || name < *best)) best = &name;
+    });
     return best ? *best : "property noot found";
 }
 
-void bookProperty(const std::string& name, int id) { table()[name] = id; }
+void bookProperty(const std::string& name, int id) { table().set(name, id); }
 
 }  // namespace xmlLoader

@@ -67,6 +67,8 @@ std::string object_type(const std::string& path);
 bool setProperty(bw::Node* node, const std::string& name, const std::string& value);
 bool setProperty(bw::Node* node, int id, const std::string& value);
 int strToPropertyType(std::string_view name);
+// The same for a name as pugixml holds it.
+int strToPropertyType(const char* name);
 // The name of an id, or "property noot found".
 std::string toStringProperty(int id);
 void bookProperty(const std::string& name, int id);

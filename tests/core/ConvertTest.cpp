@@ -183,6 +183,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"lefthalf:3x4", {3, 354}}, PointCase{"righthalf:-3x4", {997, 354}},
                       PointCase{"add:5x6", {5, 6}}));
 
+// A part of a plain point that is no number is named alone in the log line, and a range
+// inside a point is still drawn.
+TEST_F(PointTest, PartsOfAPlainPointAreReadOnTheirOwn) {
+    bw::LogCapture log;
+    EXPECT_EQ(strToPoint("-x7"), bw::Vec2(0, 7));
+    EXPECT_TRUE(log.contains("strToFloat: [-] is not a number, read as 0")) << (log.lines().empty() ? "" : log.lines()[0]);
+    EXPECT_EQ(strToPoint("2..2x3..3"), bw::Vec2(2, 3));
+    const bw::Vec2 drawn = strToPoint("1..2x0");
+    EXPECT_GE(drawn.x, 1.f);
+    EXPECT_LE(drawn.x, 2.f);
+}
+
 TEST_F(PointTest, DesignSizeIsReadAtEveryCall) {
     bw::Vec2 before = strToPoint("righttop:0x0");
     EXPECT_EQ(before, bw::Vec2(1000, 700));

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,9 +112,9 @@ TEST(FileUtils, ContentNamesStayInsideTheSearchPaths) {
     fs::remove_all(dir);
 }
 
-// A name once found is not looked for on disk again until the search paths change or this
-// class writes a file; a name not found is looked for again every time.
-TEST(FileUtils, FoundPathsAreKeptUntilThePathsOrTheFilesChange) {
+// A name once looked up, found or not, is not looked for on disk again until the search
+// paths change, this class writes a file or somebody says the files changed.
+TEST(FileUtils, AnswersAreKeptUntilThePathsOrTheFilesChange) {
     auto dir = tempDir("resolved");
     fs::create_directories(dir / "a");
     fs::create_directories(dir / "b");
@@ -123,15 +124,63 @@ TEST(FileUtils, FoundPathsAreKeptUntilThePathsOrTheFilesChange) {
     f.setSearchPaths({(dir / "a").string(), (dir / "b").string()});
     EXPECT_EQ(f.fullPathForFilename("x.txt"), (dir / "b" / "x.txt").string());
     EXPECT_EQ(f.fullPathForFilename("z.txt"), "");
+    const unsigned before = f.generation();
     std::ofstream(dir / "a" / "x.txt") << "from a";
     std::ofstream(dir / "a" / "z.txt") << "late";
     EXPECT_EQ(f.fullPathForFilename("x.txt"), (dir / "b" / "x.txt").string());  // remembered
-    EXPECT_EQ(f.getStringFromFile("z.txt"), "late");                           // a miss is not
+    EXPECT_EQ(f.getStringFromFile("z.txt"), "");                               // so is the miss
+    EXPECT_EQ(f.generation(), before);
     EXPECT_TRUE(f.writeFile((dir / "b" / "w.txt").string(), "w"));
+    EXPECT_NE(f.generation(), before);
     EXPECT_EQ(f.getStringFromFile("x.txt"), "from a");
+    EXPECT_EQ(f.getStringFromFile("z.txt"), "late");
     fs::remove(dir / "a" / "x.txt");
     f.setSearchPaths({(dir / "a").string(), (dir / "b").string()});
     EXPECT_EQ(f.getStringFromFile("x.txt"), "from b");
+    // Files written behind its back are seen once it is told.
+    EXPECT_EQ(f.fullPathForFilename("y.txt"), "");
+    std::ofstream(dir / "b" / "y.txt") << "y";
+    EXPECT_EQ(f.fullPathForFilename("y.txt"), "");
+    f.noteFilesChanged();
+    EXPECT_EQ(f.fullPathForFilename("y.txt"), (dir / "b" / "y.txt").string());
+    // Every way this class changes files drops the kept answers.
+    struct Change {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::string late = (dir / "a" / "late.txt").string();
+    const std::string other = (dir / "a" / "other.txt").string();
+    const Change changes[] = {
+        {"atomicReplace", [&] { EXPECT_TRUE(f.atomicReplace(late, std::string("1"))); }},
+        {"renameFile", [&] { EXPECT_TRUE(f.renameFile(late, other)); }},
+        {"removeFile", [&] { EXPECT_TRUE(f.removeFile(other)); }},
+        {"addSearchPath", [&] { f.addSearchPath((dir / "c").string()); }},
+    };
+    for (const Change& change : changes) {
+        const std::string known = f.fullPathForFilename("late.txt");
+        const unsigned seen = f.generation();
+        change.run();
+        EXPECT_NE(f.generation(), seen) << change.what;
+        EXPECT_EQ(f.fullPathForFilename("late.txt"), fs::exists(late) ? late : "") << change.what << " " << known;
+    }
+    f.setSearchPaths(saved);
+    fs::remove_all(dir);
+}
+
+// A whole file comes back as it is on disk, however long, and an empty one as nothing.
+TEST(FileUtils, WholeFilesAreReadWhole) {
+    auto dir = tempDir("whole");
+    auto& f = FileUtils::instance();
+    auto saved = f.searchPaths();
+    f.setSearchPaths({dir.string()});
+    std::string big;
+    for (int i = 0; big.size() < 70000; ++i) big += std::to_string(i) + ",";
+    std::ofstream(dir / "big.txt", std::ios::binary) << big;
+    std::ofstream(dir / "empty.txt");
+    f.noteFilesChanged();
+    EXPECT_EQ(f.getStringFromFile("big.txt"), big);
+    EXPECT_TRUE(f.getDataFromFile("empty.txt").empty());
+    EXPECT_TRUE(f.isFileExist("empty.txt"));
     f.setSearchPaths(saved);
     fs::remove_all(dir);
 }

@@ -1,5 +1,6 @@
 // Texture cache: sizes from image headers, failures, removal, and asynchronous loading
 // whose completion is never synchronous and arrives exactly once.
+#include <filesystem>
 #include <vector>
 
 #include "engine/Log.h"
@@ -83,6 +84,36 @@ TEST_F(TextureCacheTest, PixelsAreDecodedOnDemandPremultiplied) {
     EXPECT_EQ(px[0], 128);  // 255 × 128 / 255
     EXPECT_EQ(px[1], 0);
     EXPECT_EQ(px[3], 128);
+}
+
+// A name asked for before is answered from memory only while that answer still holds:
+// after its texture was dropped, the picture scale changed or the search paths moved.
+TEST_F(TextureCacheTest, APictureAskedForAgainFollowsDropsScaleAndSearchPaths) {
+    TextureCache& cache = TextureCache::instance();
+    IntrusivePtr<Texture> first = cache.addImage("sprite.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(cache.addImage("sprite.png").get(), first.get());
+    cache.removeTexture(first.get());
+    IntrusivePtr<Texture> again = cache.addImage("sprite.png");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.get(), first.get());
+    EXPECT_EQ(cache.getTextureForKey("sprite.png"), again.get());
+
+    cache.setPictureScale(2);
+    EXPECT_EQ(cache.addImage("sprite.png")->getPixelsWide(), 64);  // the sharper twin
+    cache.setPictureScale(1);
+    EXPECT_EQ(cache.addImage("sprite.png")->getPixelsWide(), 32);
+
+    const std::string folder = ::testing::TempDir() + "bw_request_cache/";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(renderFixture("atlas.png"), folder + "sprite.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    auto saved = FileUtils::instance().searchPaths();
+    FileUtils::instance().setSearchPaths({folder, renderFixture("")});
+    EXPECT_EQ(cache.addImage("sprite.png")->getPixelsWide(), 128);  // the file now found first
+    FileUtils::instance().setSearchPaths(saved);
+    EXPECT_EQ(cache.addImage("sprite.png")->getPixelsWide(), 32);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesHeldElsewhere) {

@@ -181,7 +181,7 @@ TEST_F(ActionLanguageTest, MissingFrameIsLoggedByName) {
 
 // An animation text is kept like any other, but only while the pictures stay as they
 // were; one that missed a picture tells so on every build and builds once the picture is
-// there, even when it was written behind the game's back.
+// there, also when it was written behind the game's back (and the file lookup told so).
 TEST_F(ActionLanguageTest, AnimationTextsFollowThePictures) {
     TempDir late;
     bw::FileUtils::instance().addSearchPath(late.path());
@@ -193,6 +193,11 @@ TEST_F(ActionLanguageTest, AnimationTextsFollowThePictures) {
     }
     std::filesystem::create_directories(late.file("late"));
     std::filesystem::copy_file(std::string(BW_TEST_FIXTURES) + "/scenes/anim/walk_02.png", late.file("late/walk.png"));
+    {
+        bw::LogCapture log;
+        EXPECT_FALSE(xmlLoader::load_action(text)) << "the lookup still keeps its miss";
+    }
+    bw::FileUtils::instance().noteFilesChanged();
 
     auto frames = [&] {
         const IntrusivePtr<bw::Action> action = xmlLoader::load_action(text);

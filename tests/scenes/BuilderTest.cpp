@@ -7,6 +7,7 @@
 #include "engine/ParallaxNode.h"
 #include "engine/Sprite.h"
 #include "factory/Factory.h"
+#include "scenes/BuildReport.h"
 #include "scenes/NodeExt.h"
 
 namespace {
@@ -88,6 +89,33 @@ TEST_F(BuilderTest, ANamedChildThatExistsIsModifiedNotMadeAgain) {
     EXPECT_FALSE(dynamic_cast<bw::Sprite*>(x)) << "the type of the second element is not used";
     EXPECT_EQ(x->getLocalZOrder(), 4);
     EXPECT_EQ(root->getChildByName("y")->getTag(), 3);
+}
+
+// However many attributes an element has, each is applied once; of two with one name the
+// first decides which node is made and which child is meant.
+TEST_F(BuilderTest, EveryAttributeOfALongElementIsAppliedOnce) {
+    std::string xml = R"(<root type="node"><children><node name="kept" type="node" tag="1"/>)";
+    xml += R"(<node name="kept" name="other" type="sprite" rotation="5")";
+    for (int i = 0; i < 20; ++i) xml += " unknown" + std::to_string(i) + "=\"1\"";
+    xml += R"( opacity="100" z="4" tag="7"/></children></root>)";
+    xmlLoader::ProblemList problems;
+    IntrusivePtr<bw::Node> root;
+    {
+        xmlLoader::ProblemScope scope(&problems);
+        root = build(xml);
+    }
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->getChildrenCount(), 1u) << "the second element names the first child";
+    bw::Node* kept = root->getChildByName("other");  // both names applied, in order
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(dynamic_cast<bw::Sprite*>(kept));
+    EXPECT_EQ(kept->getTag(), 7);
+    EXPECT_FLOAT_EQ(kept->getRotation(), 5);
+    EXPECT_EQ(kept->getOpacity(), 100);
+    EXPECT_EQ(kept->getLocalZOrder(), 4);
+    size_t unknown = 0;
+    for (const auto& problem : problems.problems) unknown += problem.message.rfind("unknown property [unknown", 0) == 0;
+    EXPECT_EQ(unknown, 20u);
 }
 
 TEST_F(BuilderTest, AChildByPathModifiesTheNodeThere) {

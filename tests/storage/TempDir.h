@@ -22,9 +22,11 @@ public:
     const std::string& path() const { return _path; }
     std::string file(const std::string& name) const { return _path + name; }
 
+    // Written behind the file lookup's back, so it is told: it keeps its answers, misses too.
     void write(const std::string& name, const std::string& bytes) const {
         std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
         std::ofstream(file(name), std::ios::binary) << bytes;
+        bw::FileUtils::instance().noteFilesChanged();
     }
     std::string read(const std::string& name) const {
         std::ifstream in(file(name), std::ios::binary);
