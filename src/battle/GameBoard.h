@@ -177,6 +177,9 @@ private:
     void syncTargetIndex();
     void refreshTargetsByIndex();
     void refreshTargetsByWalk();
+    // checkAvailableTarget against a game area read once for a whole targeting pass, its
+    // tests ordered so that the usual candidate, out of range, is turned away first.
+    bool availableTargetIn(const bw::Size& area, const Unit* target, const Unit* shooter) const;
 
     BattleHost& _host;
     LevelData _level;

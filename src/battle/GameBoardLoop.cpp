@@ -20,6 +20,10 @@ int sideOf(const Unit* unit) { return static_cast<int>(unit->getType()) >> 8; }
 // Units at most this close to the map's border cannot be targeted.
 constexpr float kAreaMargin = 5.0f;
 
+bool insideArea(const bw::Vec2& p, const bw::Size& area) {
+    return p.x > kAreaMargin && p.y > kAreaMargin && p.x < area.width - kAreaMargin && p.y < area.height - kAreaMargin;
+}
+
 }  // namespace
 
 void GameBoard::update(float dt) {
@@ -88,6 +92,8 @@ void GameBoard::refreshTargetsForTowers() {
     // The kept list is taken over, so that a nested call cannot share it.
     std::vector<UnitPointer> targets;
     targets.swap(_targets);
+    // The map keeps its size while targets are handed out.
+    const bw::Size area = _host.getGameArea();
     // By index: a shooter's reaction to its targets may add units (they join the end).
     for (size_t i = 0; i < _units.size(); ++i) {
         if (i + 8 < _units.size()) _units[i + 8]->prefetchShooterData();
@@ -98,7 +104,7 @@ void GameBoard::refreshTargetsForTowers() {
         // Targets that are still valid stay, in their order; new ones in board order,
         // which for creeps is the order of creation: the oldest creep in range first.
         targets = shooter->getTargets();
-        std::erase_if(targets, [&](const UnitPointer& t) { return !checkAvailableTarget(t.get(), shooter.get()); });
+        std::erase_if(targets, [&](const UnitPointer& t) { return !availableTargetIn(area, t.get(), shooter.get()); });
         auto isHeld = [&](const Unit* candidate) {
             return std::any_of(targets.begin(), targets.end(), [&](const UnitPointer& t) { return t.get() == candidate; });
         };
@@ -108,17 +114,19 @@ void GameBoard::refreshTargetsForTowers() {
             // tests below are pure, so the index's list stays valid through the walk.
             for (Unit* candidate : _index.query(shooter->getPosition(), shooter->getRadius(), sideOf(shooter.get()))) {
                 if (static_cast<int>(targets.size()) >= limit) break;
-                if (isHeld(candidate)) continue;
-                if (checkAvailableTarget(candidate, shooter.get())) targets.emplace_back(candidate);
+                if (availableTargetIn(area, candidate, shooter.get()) && !isHeld(candidate)) targets.emplace_back(candidate);
             }
         } else if (shooter->getType() != UnitType::creep) {
             // A creep takes no target, and no unit of the shooter's own side passes the
             // tests: both are settled before the tests run on every unit.
+            // Every test is pure, so their order is free: the cheapest and most selective
+            // first, the look through the held targets last.
             const int ownSide = sideOf(shooter.get());
             for (size_t j = 0; j < _units.size() && static_cast<int>(targets.size()) < limit; ++j) {
                 const UnitPointer& candidate = _units[j];
-                if (sideOf(candidate.get()) == ownSide || isHeld(candidate.get())) continue;
-                if (checkAvailableTarget(candidate.get(), shooter.get())) targets.push_back(candidate);
+                if (sideOf(candidate.get()) == ownSide) continue;
+                if (availableTargetIn(area, candidate.get(), shooter.get()) && !isHeld(candidate.get()))
+                    targets.push_back(candidate);
             }
         }
         shooter->capture_targets(targets);
@@ -128,14 +136,19 @@ void GameBoard::refreshTargetsForTowers() {
 }
 
 bool GameBoard::checkAvailableTarget(const Unit* target, const Unit* shooter) const {
+    return availableTargetIn(_host.getGameArea(), target, shooter);
+}
+
+bool GameBoard::availableTargetIn(const bw::Size& area, const Unit* target, const Unit* shooter) const {
     if (!target || !shooter || target == shooter) return false;
     if (shooter->getType() == UnitType::creep) return false;
     if (!(target->getCurrentHealth() > 0)) return false;
-    if (!checkTargetByUnitType(target, shooter)) return false;
-    if (!checkTargetByArea(target)) return false;
-    if (!shooter->checkTargetByRadius(target)) return false;
     if (!checkTargetByRadius(target, shooter->getPosition(), shooter->getRadius())) return false;
-    return checkTargetByUnitLayer(target, shooter);
+    if (!checkTargetByUnitType(target, shooter)) return false;
+    if (!insideArea(target->getPosition(), area)) return false;
+    if (!checkTargetByUnitLayer(target, shooter)) return false;
+    // Last: a kind may answer it through a virtual call.
+    return shooter->checkTargetByRadius(target);
 }
 
 bool GameBoard::checkTargetByUnitType(const Unit* a, const Unit* b) { return sideOf(a) != sideOf(b); }
@@ -149,9 +162,7 @@ bool GameBoard::checkTargetByUnitLayer(const Unit* target, const Unit* shooter) 
 }
 
 bool GameBoard::checkTargetByArea(const Unit* unit) const {
-    const bw::Size area = _host.getGameArea();
-    const bw::Vec2& p = unit->getPosition();
-    return p.x > kAreaMargin && p.y > kAreaMargin && p.x < area.width - kAreaMargin && p.y < area.height - kAreaMargin;
+    return insideArea(unit->getPosition(), _host.getGameArea());
 }
 
 bool GameBoard::checkTargetByRadius(const Unit* unit, const bw::Vec2& center, float radius) {

@@ -124,10 +124,7 @@ void MachineUnit::stateFrame(int id, float dt) {
     }
 }
 
-bool MachineUnit::stillIn(StateId id) const {
-    const FiniteState::State* current = current_state();
-    return current && current->get_name() == id;
-}
+bool MachineUnit::stillIn(StateId id) const { return current_state() && current_state_id() == id; }
 
 void MachineUnit::countDownAndPush(float dt, EventId onExpiry) {
     _timer -= dt;
@@ -166,7 +163,8 @@ void MachineUnit::deathFrame(float dt) {
 
 void MachineUnit::update(float dt) {
     process();
-    if (const FiniteState::State* current = current_state()) stateFrame(current->get_name(), dt);
+    // No state reads 0, which no built-in state answers.
+    stateFrame(current_state_id(), dt);
     if (_alwaysMove) {
         // Reads false during the call, so the unit can tell this walk from the one of "move".
         _alwaysMove = false;

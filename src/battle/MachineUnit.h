@@ -136,17 +136,18 @@ private:
     void readyfireFrame(float dt);
     void deathFrame(float dt);
 
+    // What a frame reads first, right after the machine's own running fields.
+    float _timer = 0;
+    bool _alwaysMove = false;
+    bool _needsTarget = false;
+    bool _initialised = false;
+    Unit* _target = nullptr;
+    int _chargesLeft = 0;
+    int _chargeVolume = 0;
+    float _shotDelay = 0;
     float _cockingDuration = 0;
     float _relaxationDuration = 0;
     float _chargingDuration = 0;
     float _waitTargetDuration = 0;
-    float _shotDelay = 0;
-    bool _needsTarget = false;
-    int _chargesLeft = 0;
-    int _chargeVolume = 0;
     float _deathDuration = 0;
-    bool _alwaysMove = false;
-    float _timer = 0;
-    Unit* _target = nullptr;
-    bool _initialised = false;
 };

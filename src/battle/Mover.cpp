@@ -84,7 +84,7 @@ void Mover::setLocation(const bw::Vec2& point) {
     // The angle test does not care for length: a step along the remembered direction
     // needs neither a square root nor an arc tangent.
     if (memoCovers(moved)) {
-        if (_facing.chosen >= 0) _currentAngle = _allowAngles[static_cast<size_t>(_facing.chosen)];
+        if (_facing.chosen >= 0) _currentAngle = _facing.angle;
     } else {
         const bw::Vec2 d = moved.normalized();
         if (d != bw::Vec2()) setDirection(d);
@@ -134,12 +134,17 @@ int Mover::chooseFacing(const bw::Vec2& direction) {
         _facing.direction = direction;
         _facing.sinMarginSquared = s * s;
         _facing.chosen = chosen;
+        _facing.angle = chosen >= 0 ? _allowAngles[static_cast<size_t>(chosen)] : 0;
     }
     return chosen;
 }
 
 void Mover::setDirection(const bw::Vec2& direction) {
-    const int chosen = memoCovers(direction) ? _facing.chosen : chooseFacing(direction);
+    if (memoCovers(direction)) {
+        if (_facing.chosen >= 0) _currentAngle = _facing.angle;
+        return;
+    }
+    const int chosen = chooseFacing(direction);
     if (chosen >= 0) _currentAngle = _allowAngles[static_cast<size_t>(chosen)];
 }
 
@@ -187,8 +192,7 @@ void Mover::onFinish() {
     if (_onFinish) _onFinish();
 }
 
-void Mover::checkTriger(RoutePoint& point, float dist) {
-    if (point.trigger == 0 || !(dist <= point.radius) || !_trigerNotifier) return;
+void Mover::fireTriger(RoutePoint& point) {
     point.trigger -= 1;
     // The callback may replace the route (and with it `point`), so it gets a copy; the copy
     // borrows a kept buffer, so firing on every frame does not allocate.

@@ -93,7 +93,11 @@ public:
     void onFinish();
     // Fires the point's message when it still has triggers left and `dist` is within its
     // radius; the count is decremented on this mover's copy.
-    void checkTriger(RoutePoint& point, float dist);
+    void checkTriger(RoutePoint& point, float dist) {
+        // Tested here, so that a step past a point without triggers makes no call.
+        if (point.trigger == 0 || !(dist <= point.radius) || !_trigerNotifier) return;
+        fireTriger(point);
+    }
 
     // Degrees of a vector, clockwise with y up: right 0, down 90, left ±180, up −90.
     static float getDirectionByVector(const bw::Vec2& v);
@@ -107,6 +111,7 @@ private:
         bw::Vec2 direction;
         float sinMarginSquared = 0;
         int chosen = -1;  // index into the allowed angles; -1 keeps the current angle
+        unsigned angle = 0;  // the allowed angle chosen, so a step need not look it up
         bool valid = false;
     };
 
@@ -116,6 +121,7 @@ private:
     int chooseFacing(const bw::Vec2& direction);
     bool memoCovers(const bw::Vec2& direction) const;
     void reportPosition();
+    void fireTriger(RoutePoint& point);
 
     // What every step reads comes first, so a step touches few cache lines.
     RouteLane _route;

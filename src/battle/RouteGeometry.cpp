@@ -5,12 +5,6 @@
 
 #include "core/GeometryUtils.h"
 
-bool checkRadiusByEllipse(const bw::Vec2& a, const bw::Vec2& b, float radius) {
-    const float dx = std::fabs(a.x - b.x);
-    const float dy = std::fabs(a.y - b.y) * 1.5f;
-    return dx * dx + dy * dy <= radius * radius;
-}
-
 bool checkPointOnRoute(const bw::Vec2& point, const TripleRoute& route, float maxDistance, float* outDistance) {
     float best = kRouteFarDistance;
     const RouteLane& lane = route.main;

@@ -1,5 +1,6 @@
 #pragma once
 // Range and route-distance tests shared by targeting, item drops and hero placement.
+#include <cmath>
 #include <vector>
 
 #include "battle/RouteTypes.h"
@@ -8,7 +9,12 @@
 // Ranges are ellipses flattened by the map's perspective: with dx = |a.x - b.x| and
 // dy = 1.5 * |a.y - b.y|, `b` is within `radius` of `a` when dx² + dy² <= radius²
 // (the border counts as inside).
-bool checkRadiusByEllipse(const bw::Vec2& a, const bw::Vec2& b, float radius);
+// Inline: targeting asks it of every candidate.
+inline bool checkRadiusByEllipse(const bw::Vec2& a, const bw::Vec2& b, float radius) {
+    const float dx = std::fabs(a.x - b.x);
+    const float dy = std::fabs(a.y - b.y) * 1.5f;
+    return dx * dx + dy * dy <= radius * radius;
+}
 
 // The distance reported when a lane has no segment the point projects onto.
 inline constexpr float kRouteFarDistance = 2.0e36f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -63,6 +64,20 @@ void TargetIndex::file(int bucket, size_t index, Unit* unit) {
         c.push_back(entry);
     else
         c.insert(std::upper_bound(c.begin(), c.end(), entry, bySequence<Entry, Entry>), entry);
+    quietInCell(*unit, index);
+}
+
+void TargetIndex::quietInCell(Unit& unit, size_t index) const {
+    // The positions column() and row() send to this cell: the border cells reach out to
+    // infinity; NaN, which they send to the first cell, is left to unitMoved.
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    const int c = static_cast<int>(index % static_cast<size_t>(_columns));
+    const int r = static_cast<int>(index / static_cast<size_t>(_columns));
+    const float size = static_cast<float>(_cellSize);
+    unit.setBoardQuietBox(c == 0 ? -kFar : static_cast<float>(c) * size,
+                          c == _columns - 1 ? kFar : static_cast<float>(c + 1) * size,
+                          r == 0 ? -kFar : static_cast<float>(r) * size,
+                          r == _rows - 1 ? kFar : static_cast<float>(r + 1) * size);
 }
 
 bool TargetIndex::unfile(int bucket, size_t index, const Unit* unit) {
@@ -80,8 +95,8 @@ bool TargetIndex::unfile(int bucket, size_t index, const Unit* unit) {
 
 void TargetIndex::insert(Unit* unit) {
     if (!unit || unit->getBoardWatcher() == this) return;
-    file(bucketOf(sideOf(*unit)), cellOf(unit->getPosition()), unit);
     unit->setBoardWatcher(this);
+    file(bucketOf(sideOf(*unit)), cellOf(unit->getPosition()), unit);
     ++_count;
 }
 

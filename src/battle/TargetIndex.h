@@ -78,7 +78,9 @@ private:
     int row(double y) const;
     size_t cellOf(const bw::Vec2& position) const;
     Cell& cell(int bucket, size_t index) { return _cells[static_cast<size_t>(bucket) * _cellCount + index]; }
+    // Files the unit and tells it the bounds of its cell, within which it moves unheard.
     void file(int bucket, size_t index, Unit* unit);
+    void quietInCell(Unit& unit, size_t index) const;
     bool unfile(int bucket, size_t index, const Unit* unit);
 
     bw::Size _area;

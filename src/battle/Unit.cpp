@@ -100,8 +100,7 @@ void Unit::load(const pugi::xml_node& element) {
 void Unit::update(float dt) {
     // A finished death hands the unit to the board, which may drop its last handle.
     IntrusivePtr<Unit> keepAlive(this);
-    const FiniteState::State* state = current_state();
-    const int id = state ? state->get_name() : 0;
+    const int id = current_state_id();
     if (id != state_move && id != state_death) turn(dt);
     MachineUnit::update(dt);
     _effect.update(dt);
@@ -118,24 +117,11 @@ void Unit::update(float dt) {
     }
 }
 
-void Unit::prefetchOwnFrameData() const {
-    const char* self = reinterpret_cast<const char*>(this);
-    __builtin_prefetch(self);
-    __builtin_prefetch(reinterpret_cast<const char*>(&_currentHealth));
-    __builtin_prefetch(reinterpret_cast<const char*>(&_mover));
-    __builtin_prefetch(reinterpret_cast<const char*>(&_mover) + 64);
-    __builtin_prefetch(reinterpret_cast<const char*>(&_effect));
-}
-
-void Unit::prefetchShooterData() const {
-    __builtin_prefetch(reinterpret_cast<const char*>(this));
-    __builtin_prefetch(reinterpret_cast<const char*>(&_maxTargets));
-}
-
-void Unit::prefetchLinkedFrameData() const {
-    if (const FiniteState::State* state = current_state()) __builtin_prefetch(state);
-    const RouteLane& route = _mover.getRoute();
-    if (!route.empty()) __builtin_prefetch(route.data());
+void Unit::applyTimedDamage(float) {
+    const float damage = _effect.computeExtendedDamage();
+    if (damage == 0) return;
+    setCurrentHealth(_currentHealth - damage);
+    on_damage(damage);
 }
 
 bool Unit::checkTargetByRadius(const Unit*) const { return true; }
@@ -202,7 +188,9 @@ void Unit::updateZOrder() {
     // into an undefined cast: such a unit draws at the edge of the range.
     const float bounded = std::isnan(base) ? 0.0f : std::clamp(base, -1e9f, 1e9f);
     const long long z = static_cast<long long>(bounded) + _additionalZ;
-    setLocalZOrder(static_cast<int>(std::clamp<long long>(z, INT_MIN, INT_MAX)));
+    const int order = static_cast<int>(std::clamp<long long>(z, INT_MIN, INT_MAX));
+    // A walker's order changes on few of its steps.
+    if (order != getLocalZOrder()) setLocalZOrder(order);
 }
 
 void Unit::on_movefinish() {

@@ -156,7 +156,7 @@ public:
 
     // -- facing and movement --
     void turn(float dt = 0);
-    virtual void on_mover(const bw::Vec2& position, const bw::Vec2& direction);
+    virtual void on_mover(const bw::Vec2& position, const bw::Vec2& direction) final;
     void moverMoved(const bw::Vec2& position, const bw::Vec2& direction) final { on_mover(position, direction); }
     virtual void on_movefinish();
     // Route-point trigger: runs the event named by the text's "event" parameter.
@@ -204,14 +204,16 @@ public:
     const std::map<float, BulletParams>& getBulletParams() const { return _bulletParams; }
 
     // -- parameters --
+    // The getters every frame and every targeting test read are final: no kind changes
+    // them, and a call through a unit pointer then costs no virtual hop.
     virtual float getRate() const { return _rate; }
     // Full health := default health x rate; current health := full health.
     virtual void setRate(float rate);
     virtual float getRadiusRate() const { return _radiusRate; }
     // Radius := radius x rate.
     virtual void setRadiusRate(float rate);
-    virtual const std::string& getEffectOnShoot() const { return _effectOnShoot; }
-    virtual unsigned getLevel() const { return _level; }
+    virtual const std::string& getEffectOnShoot() const final { return _effectOnShoot; }
+    virtual unsigned getLevel() const final { return _level; }
     virtual void setLevel(unsigned level) { _level = level; }
     virtual unsigned getMaxLevel() const { return _maxLevel; }
     virtual void setMaxLevel(unsigned level) { _maxLevel = level; }
@@ -219,22 +221,22 @@ public:
     virtual void setMaxLevelForLevel(unsigned level) { _maxLevelForLevel = level; }
     virtual unsigned getCost() const { return _cost; }
     virtual void setCost(unsigned cost) { _cost = cost; }
-    virtual float getRadius() const { return _radius; }
+    virtual float getRadius() const final { return _radius; }
     virtual void setRadius(float radius) { _radius = radius; }
     virtual BodyType getBodyType() const { return _bodyType; }
     virtual void setBodyType(BodyType type) { _bodyType = type; }
     virtual float getDefaultHealth() const { return _defaultHealth; }
-    virtual float getHealth() const { return _health; }
+    virtual float getHealth() const final { return _health; }
     virtual void setHealth(float health) { _health = health; }
-    virtual bool getMoveFinished() const { return _moveFinished; }
-    virtual bool getDamageBySector() const { return _damageBySector; }
+    virtual bool getMoveFinished() const final { return _moveFinished; }
+    virtual bool getDamageBySector() const final { return _damageBySector; }
     virtual void setDamageBySector(bool on) { _damageBySector = on; }
-    virtual float getDamageBySectorAngle() const { return _sectorAngle; }
+    virtual float getDamageBySectorAngle() const final { return _sectorAngle; }
     virtual void setDamageBySectorAngle(float degrees) { _sectorAngle = degrees; }
-    virtual UnitLayer getUnitLayer() const { return _unitLayer; }
-    virtual const std::vector<UnitLayer>& getAllowTargets() const { return _allowTargets; }
+    virtual UnitLayer getUnitLayer() const final { return _unitLayer; }
+    virtual const std::vector<UnitLayer>& getAllowTargets() const final { return _allowTargets; }
     virtual void setAllowTargets(const std::vector<UnitLayer>& layers) { _allowTargets = layers; }
-    virtual int getMaxTargets() const { return _maxTargets; }
+    virtual int getMaxTargets() const final { return _maxTargets; }
     // Cache hints for a frame over many units, issued a few units ahead: first the lines
     // of the unit itself that a frame reads, then (once those have arrived) what they
     // point at. They change nothing.
@@ -242,11 +244,11 @@ public:
     // The lines that tell whether the unit shoots (the targeting pass over every unit).
     void prefetchShooterData() const;
     void prefetchLinkedFrameData() const;
-    virtual UnitType getType() const { return _type; }
+    virtual UnitType getType() const final { return _type; }
     virtual void setType(UnitType type);
     virtual const std::string& getSoundMove() const { return _soundMove; }
-    virtual int getLifeCost() const { return _lifeCost; }
-    virtual int getAdditionalZ() const { return _additionalZ; }
+    virtual int getLifeCost() const final { return _lifeCost; }
+    virtual int getAdditionalZ() const final { return _additionalZ; }
     virtual const std::string& getPairUnitName() const { return _pairUnitName; }
     virtual void setPairUnitName(const std::string& name) { _pairUnitName = name; }
     bool isDying() const { return _dying; }
@@ -264,12 +266,21 @@ public:
     uint64_t getBoardSequence() const { return _boardSequence; }
     void setBoardSequence(uint64_t sequence) { _boardSequence = sequence; }
     // While set, told of every move and change of side.
-    void setBoardWatcher(UnitBoardWatcher* watcher) { _boardWatcher = watcher; }
+    void setBoardWatcher(UnitBoardWatcher* watcher) {
+        _boardWatcher = watcher;
+        _quietBox = QuietBox();
+    }
+    // Moves that stay within [left, right) x [bottom, top) need not reach the watcher (the
+    // index gives the cell it filed the unit in): most frames move a walker within its cell.
+    // Cleared with every change of watcher; a cleared box lets every move through.
+    void setBoardQuietBox(float left, float right, float bottom, float top) { _quietBox = {left, right, bottom, top}; }
     UnitBoardWatcher* getBoardWatcher() const { return _boardWatcher; }
-    void setPosition(const bw::Vec2& position) override;
+    void setPosition(const bw::Vec2& position) final;
     using bw::Node::setPosition;
 
 protected:
+    bool tintAtRest() const { return _tintAtRest; }
+    void setTintAtRest(bool resting) { _tintAtRest = resting; }
     // As setCurrentHealth, but a fall to 0 credits no kill: health the unit writes for its
     // own bookkeeping (a revival countdown), not the result of a hit.
     void setCurrentHealthUncredited(float health);
@@ -306,11 +317,21 @@ private:
     bool _moveFinished = false;
     uint64_t _boardSequence = 0;
     UnitBoardWatcher* _boardWatcher = nullptr;
+    struct QuietBox {
+        float left = 1.0f, right = 0.0f, bottom = 1.0f, top = 0.0f;  // holds no point
+        bool holds(const bw::Vec2& p) const { return p.x >= left && p.x < right && p.y >= bottom && p.y < top; }
+    };
+    QuietBox _quietBox;
     float _radius = 0;
-    std::vector<IntrusivePtr<Unit>> _targets;
+    // Set by a kind that tints itself while its tint rests (nothing to show, the colour
+    // white): its frame then needs no more of it than this and the status timers.
+    bool _tintAtRest = false;
     std::vector<IntrusivePtr<UnitSkill>> _skills;
-    Mover _mover;
+    std::vector<IntrusivePtr<Unit>> _targets;
+    // The record's status timers lead it, the mover's stepping fields lead the mover: with
+    // the fields above and the machine's they make one short run of cache lines.
     mlEffect _effect;
+    Mover _mover;
     HealthObserver _healthObservers;
     Extra _extra;
     // Held by the attacker's extension id, not by a handle: shooter and victim would
@@ -343,5 +364,27 @@ private:
     std::vector<IntrusivePtr<Unit>> _volley;
     bool _healthObserversMuted = false;
 };
+
+// Inline: the board's frame issues them for every unit.
+inline void Unit::prefetchOwnFrameData() const {
+    const char* self = reinterpret_cast<const char*>(this);
+    // The node's position and transform flag, then the one run of lines from the machine's
+    // running fields to the mover's stepping fields.
+    __builtin_prefetch(self);
+    __builtin_prefetch(self + 64);
+    prefetch_running_fields();
+    __builtin_prefetch(reinterpret_cast<const char*>(&_currentHealth));
+    __builtin_prefetch(reinterpret_cast<const char*>(&_skills));
+    __builtin_prefetch(reinterpret_cast<const char*>(&_effect));
+    __builtin_prefetch(reinterpret_cast<const char*>(&_mover));
+    __builtin_prefetch(reinterpret_cast<const char*>(&_mover) + 64);
+}
+
+inline void Unit::prefetchShooterData() const { __builtin_prefetch(reinterpret_cast<const char*>(&_maxTargets)); }
+
+inline void Unit::prefetchLinkedFrameData() const {
+    const RouteLane& route = _mover.getRoute();
+    if (!route.empty()) __builtin_prefetch(route.data());
+}
 
 using UnitPointer = IntrusivePtr<Unit>;

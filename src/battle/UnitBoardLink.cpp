@@ -4,7 +4,7 @@
 #include "battle/Unit.h"
 
 void Unit::setPosition(const bw::Vec2& position) {
-    if (!_boardWatcher) {
+    if (!_boardWatcher || _quietBox.holds(position)) {
         bw::Node::setPosition(position);
         return;
     }

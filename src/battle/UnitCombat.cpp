@@ -58,13 +58,6 @@ void Unit::applyDamageToTarget(Unit* target) {
     if (UnitHost* host = UnitHost::current()) host->createEffect(this, target, _effectOnShoot);
 }
 
-void Unit::applyTimedDamage(float) {
-    const float damage = _effect.computeExtendedDamage();
-    if (damage == 0) return;
-    setCurrentHealth(_currentHealth - damage);
-    on_damage(damage);
-}
-
 void Unit::applyDamageExtended(float dt) {
     _effect.update(dt);
     applyTimedDamage(dt);

@@ -50,8 +50,16 @@ void UnitWithFadeEffects::update(float dt) {
     updateTint(dt);
 }
 
+void UnitWithFadeEffects::setColor(const bw::Color3B& color) {
+    Unit::setColor(color);
+    setTintAtRest(false);
+}
+
 void UnitWithFadeEffects::updateTint(float dt) {
     const mlEffect& effect = getEffect();
+    // Nothing showing, the colour white, and no damage-over-time that could show one:
+    // this frame would change nothing.
+    if (tintAtRest() && !(effect.extendedDamageTimeLeft > 0)) return;
     bool active[3] = {false, false, false};
     if (effect.extendedDamageTimeLeft > 0) {
         // A resisted element (resistance other than exactly 1) shows nothing.
@@ -67,6 +75,7 @@ void UnitWithFadeEffects::updateTint(float dt) {
     if (_shown == none) {
         // Most creeps show no element most of the time: no need to re-cascade white.
         if (getColor() != bw::Color3B::white()) setColor(bw::Color3B::white());
+        setTintAtRest(true);
         return;
     }
 

@@ -17,6 +17,8 @@ public:
     void load(const pugi::xml_node& element) override;
     using Unit::load;
     void update(float dt) override;
+    // Any colour set from outside (an action, an event) is looked at again next frame.
+    void setColor(const bw::Color3B& color) override;
 
     enum Element { fire = 0, ice = 1, electro = 2, none = -1 };
     Element getShownElement() const { return _shown; }

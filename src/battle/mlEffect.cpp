@@ -58,7 +58,7 @@ void mlEffect::copyFrom(const mlEffect& other) {
     _pendingExtendedDamage = pending;
 }
 
-void mlEffect::update(float dt) {
+void mlEffect::countDownTimers(float dt) {
     if (!(dt > 0.0f)) dt = 0.0f;
     // Taken before the countdown: the last frame of a damage-over-time still counts.
     if (extendedDamageTimeLeft > 0.0f)
@@ -101,15 +101,3 @@ float mlEffect::computeDamage(const mlEffect& attacker) {
     return factor * attacker.damage * criticalDraw(attacker);
 }
 
-float mlEffect::computeMoveVelocityRate() {
-    if (velocityMoveTimeLeft > 0.0f) return positive(velocityMoveRate);
-    velocityMoveRate = 1.0f;
-    return 1.0f;
-}
-
-float mlEffect::computeExtendedDamage() {
-    const float dealt = _pendingExtendedDamage;
-    _pendingExtendedDamage = 0.0f;
-    if (extendedDamageTimeLeft <= 0.0f) extendedDamageRate = 0.0f;
-    return dealt;
-}

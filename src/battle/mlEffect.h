@@ -48,7 +48,13 @@ public:
     // Counts the status timers down. The damage-over-time of this frame is taken here, from
     // the time that was left before the countdown, so that a rate r for t seconds deals
     // exactly r x t; collect it with computeExtendedDamage().
-    void update(float dt);
+    void update(float dt) {
+        // Most units suffer nothing most of the time: then there is nothing to count.
+        if (extendedDamageTimeLeft == 0.0f && velocityMoveTimeLeft == 0.0f && armorLowTimeLeft == 0.0f &&
+            fireAccumulator == 0.0f && iceAccumulator == 0.0f && electroAccumulator == 0.0f)
+            return;
+        countDownTimers(dt);
+    }
 
     // Puts the attacker's status effects on this record. Strengths and times never stack:
     // the stronger rate, the stronger slow-down and the longer time win, each on its own.
@@ -57,14 +63,24 @@ public:
     // draw applied); the caller scales it by its hit rate.
     float computeDamage(const mlEffect& attacker);
     // Current slow-down factor; 1.0 exactly once the slow-down has run out.
-    float computeMoveVelocityRate();
+    float computeMoveVelocityRate() {
+        if (velocityMoveTimeLeft > 0.0f) return velocityMoveRate > 0.0f ? velocityMoveRate : 0.0f;
+        velocityMoveRate = 1.0f;
+        return 1.0f;
+    }
     // Damage-over-time of the frames counted by update() since the last call.
-    float computeExtendedDamage();
+    float computeExtendedDamage() {
+        const float dealt = _pendingExtendedDamage;
+        _pendingExtendedDamage = 0.0f;
+        if (extendedDamageTimeLeft <= 0.0f) extendedDamageRate = 0.0f;
+        return dealt;
+    }
 
     Unit* getOwner() const { return _owner; }
     void setOwner(Unit* owner) { _owner = owner; }
 
 private:
+    void countDownTimers(float dt);
     // The multiplier of one critical draw by `attacker`: its critvalue or 1.
     static float criticalDraw(const mlEffect& attacker);
 

@@ -195,11 +195,6 @@ void Node::sortAllChildren() {
 
 // --- geometry ----------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& p) {
-    _position = p;
-    _transformDirty = true;
-}
-
 void Node::setAnchorPoint(const Vec2& a) {
     _anchor = a;
     _transformDirty = true;

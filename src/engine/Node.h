@@ -62,7 +62,11 @@ public:
     int getTag() const { return _tag; }
 
     // --- geometry -------------------------------------------------------------------
-    virtual void setPosition(const Vec2& p);
+    // Inline: kinds that watch their moves call it on every step of every walker.
+    virtual void setPosition(const Vec2& p) {
+        _position = p;
+        _transformDirty = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return _position; }
     float getPositionX() const { return _position.x; }

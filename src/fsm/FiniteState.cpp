@@ -40,7 +40,10 @@ Event::Event(Machine& machine, int id) : _machine(&machine), _name(id) {}
 Event::Event(PlaceholderTag) : _machine(nullptr), _stringName("dummy"), _name(-1) {}
 
 void Event::set_name(int id) {
-    if (_machine) _name = id;
+    if (!_machine) return;
+    _name = id;
+    // Another event may now be the first with the remembered id.
+    _machine->_lastPushed = nullptr;
 }
 
 void Event::set_string_name(const std::string& name) {
@@ -109,6 +112,8 @@ int State::process(Event const& event) const {
     return result;
 }
 
+bool State::ignores(Event const& event) const { return _inherited.empty() && !findTransition(&event); }
+
 void State::update(void* arg) {
     // Held locally: the callback may replace itself or destroy the machine.
     std::shared_ptr<const UpdateCallback> keep = _update;
@@ -137,7 +142,9 @@ void State::append(SharedList& list, Callback callback) {
 }
 
 void State::set_name(int id) {
-    if (!isPlaceholder()) _name = id;
+    if (isPlaceholder()) return;
+    _name = id;
+    if (_machine->_current == this) _machine->_currentId = id;
 }
 
 void State::set_string_name(const std::string& name) {
@@ -224,17 +231,22 @@ void Machine::start(int const& id) {
 }
 
 void Machine::push_event(int const& id) {
-    Event* e = event(id);
+    // Owners push the same few events over and over: the last one is remembered.
+    Event* e = _lastPushed && _lastPushed->get_name() == id ? _lastPushed : event(id);
     if (!e) {
         bw::logf("FiniteState: event [%d] does not exist, ignored", id);
         return;
     }
+    _lastPushed = e;
+    // Nothing waits and the current state does not answer the event: queueing it would
+    // change nothing. Towers repeat the event of their target on every frame.
+    if (_queue.empty() && _deactivating == 0 && (!_current || _current->ignores(*e))) return;
     takeSpareBuffer(_queue);
     _queue.push_back(e);
     process();
 }
 
-void Machine::process() {
+void Machine::processQueue() {
     // While a state is being left, its successor is not current yet: wait for it.
     if (_deactivating > 0 || _queue.empty()) return;
     std::vector<Event*> snapshot;
@@ -272,6 +284,7 @@ void Machine::switchTo(State& next) {
         --_deactivating;
     }
     _current = &next;
+    _currentId = next.get_name();
     on_state_entered(next);
     if (life.expired()) return;
     next.onActivate();

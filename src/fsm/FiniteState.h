@@ -54,6 +54,9 @@ public:
     virtual void inherit_transitions(int const& state);
     // Target state id for `event`, or -1.
     virtual int process(Event const& event) const;
+    // True when `event` surely leads nowhere from here: no transition of its own and no
+    // states to inherit from (those are left to process()).
+    bool ignores(Event const& event) const;
     virtual void update(void* arg);
     virtual void onActivate();
     virtual void onDeactivate();
@@ -129,10 +132,22 @@ public:
     // Makes the state current at once; an unknown id leaves the machine unchanged.
     void start(int const& id);
     State* current_state() const { return _current; }
+    // The current state's id, 0 when there is none; read without reaching the state.
+    int current_state_id() const { return _currentId; }
 
     // Queues the event and processes the queue. An unknown id changes nothing.
     void push_event(int const& id);
-    void process();
+    // Works through the queued events; most frames have none, and cost only this test.
+    void process() {
+        if (!_queue.empty()) processQueue();
+    }
+
+    // A cache hint for a frame over many machines: the fields every frame reads (the
+    // current state and the queue). Changes nothing.
+    void prefetch_running_fields() const {
+        __builtin_prefetch(&_current);
+        __builtin_prefetch(&_queue);
+    }
 
     // Deepest allowed nesting of state switches raised from callbacks; beyond it the
     // switch is dropped with a log line instead of exhausting the stack.
@@ -147,6 +162,7 @@ protected:
 
 private:
     friend class State;
+    friend class Event;
     // Tells code running on a callback's return whether the machine was destroyed meanwhile:
     // each guard on the stack is marked by the machine's destructor. Guards nest like the
     // calls that make them, so they form a stack through `outer`.
@@ -166,24 +182,29 @@ private:
         LifeGuard* _outer;
     };
     void switchTo(State& next);
+    void processQueue();
 
-    State* _current = nullptr;
     // In blocks, so that states and events keep their addresses as more are added; the
     // first block, inside the machine, holds a unit's nine states and nine events.
     static constexpr size_t kStatesInside = 9;
     StableList<State, kStatesInside> _states;
     StableList<Event, kStatesInside> _events;
-    // A vector whose buffer is handed back after each pass, so a steady frame allocates nothing.
-    std::vector<Event*> _queue;
     // The buffer events raised while the queue is being worked through go to, kept so that
     // a steady frame does not allocate one.
     std::vector<Event*> _spareQueue;
-    // Non-zero while the old state's deactivation callbacks run: events pushed then wait
-    // until the new state is current.
-    int _deactivating = 0;
     int _switchDepth = 0;
     // The innermost guard of the calls under way (see LifeGuard).
     LifeGuard* _guards = nullptr;
+    // The event pushed last, the first with its id; forgotten when any event changes its id.
+    Event* _lastPushed = nullptr;
+    // Last, what every frame reads: next to the fields of the class built on the machine.
+    State* _current = nullptr;
+    int _currentId = 0;
+    // Non-zero while the old state's deactivation callbacks run: events pushed then wait
+    // until the new state is current.
+    int _deactivating = 0;
+    // A vector whose buffer is handed back after each pass, so a steady frame allocates nothing.
+    std::vector<Event*> _queue;
 };
 
 }  // namespace FiniteState
