@@ -1,6 +1,8 @@
 // Skills attached by descriptions, and the creep tint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UnitTestSupport.h"
 #include "battle/UnitWithFadeEffects.h"
 
@@ -89,6 +91,31 @@ TEST_F(UnitSkills, ACreepPulsesInTheColourOfItsBurn) {
     EXPECT_GE(reds[9], 250);
     EXPECT_EQ(reds[14], 0);
     EXPECT_EQ(burning->getColor().r, 255);
+}
+
+// Between burns the tint rests: a colour set from outside is put back to white on the
+// next frame, and a burn that begins makes the creep pulse again.
+TEST_F(UnitSkills, ACreepAtRestTurnsWhiteAgainAndPulsesWhenABurnBegins) {
+    describe("walker.xml", "<unit name=\"walker\" unittype=\"creep\" health=\"1000\"/>");
+    auto fire = unitFrom("<unit name=\"torch\"><effects><positive fireRate=\"1\" fireTime=\"2\"/></effects></unit>",
+                         "torch.xml");
+    auto walker = UnitWithFadeEffects::create("ini/units", "walker.xml");
+    ASSERT_TRUE(walker);
+    for (int frame = 0; frame < 3; ++frame) walker->update(0.1f);
+    walker->setColor(bw::Color3B(10, 20, 30));
+    walker->update(0.1f);
+    EXPECT_EQ(walker->getColor(), bw::Color3B::white());
+
+    walker->applyDamage(fire.get());
+    int lowestGreen = 255;
+    for (int frame = 0; frame < 10; ++frame) {
+        walker->update(0.1f);
+        lowestGreen = std::min<int>(lowestGreen, walker->getColor().g);
+    }
+    EXPECT_EQ(lowestGreen, 0);
+    for (int frame = 0; frame < 20; ++frame) walker->update(0.1f);
+    EXPECT_EQ(walker->getShownElement(), UnitWithFadeEffects::none);
+    EXPECT_EQ(walker->getColor(), bw::Color3B::white());
 }
 
 }  // namespace

@@ -97,6 +97,50 @@ TEST_F(FsmTest, EventPushedOnDeactivationWaitsForTheNewState) {
     EXPECT_EQ(current(), 3);
 }
 
+// An event the current state has no transition for changes nothing; one raised while a
+// state is being left still waits for its successor, even though the leaving state would
+// ignore it.
+TEST_F(FsmTest, IgnoredEventsChangeNothingButStillWaitDuringALeave) {
+    addStates({1, 2, 3});
+    addEvents({5, 7});
+    machine.state(1)->add_transition(5, 2);
+    machine.state(2)->add_transition(7, 3);
+    machine.start(1);
+    trace.clear();
+    machine.push_event(7);
+    EXPECT_EQ(trace, Trace{});
+    EXPECT_EQ(machine.current_state_id(), 1);
+
+    machine.state(1)->add_onDeactivateCallBack([this] { machine.push_event(7); });
+    machine.push_event(5);
+    EXPECT_EQ(trace, (Trace{"-1", "+2", "-2", "+3"}));
+    EXPECT_EQ(machine.current_state_id(), 3);
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+// The id of the current state is kept beside it, and follows a renaming; an event is
+// found by id afresh once any event changes its id (here an earlier one takes the id of
+// the one pushed last, and as the first with that id it is the one meant).
+TEST_F(FsmTest, RenamedStatesAndEventsAreFollowed) {
+    EXPECT_EQ(machine.current_state_id(), 0);
+    addStates({1, 2, 3});
+    FiniteState::Event* earlier = machine.add_event(4);
+    machine.add_event(5);
+    machine.state(1)->add_transition(4, 2);
+    machine.state(1)->add_transition(5, 3);
+    machine.start(1);
+    machine.state(1)->set_name(9);
+    EXPECT_EQ(machine.current_state_id(), 9);
+    machine.start(9);
+    machine.push_event(5);
+    EXPECT_EQ(machine.current_state_id(), 3);
+
+    machine.start(9);
+    earlier->set_name(5);
+    machine.push_event(5);
+    EXPECT_EQ(machine.current_state_id(), 2);
+}
+
 // A machine kept by an owner that answers states through its overrides: they run before
 // the states' own callbacks, on leaving as on entering.
 class HookedMachine : public Machine {

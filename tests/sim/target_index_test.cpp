@@ -103,6 +103,32 @@ TEST_F(TargetIndexTest, MovesAndChangesOfSideAreFiledAtOnce) {
     EXPECT_TRUE(index.consistent());
 }
 
+// A unit moves within the cell it is filed in without the index hearing of it; every
+// step over a cell border, onto one exactly, off the map or back is filed at once.
+TEST_F(TargetIndexTest, StepsOverCellBordersAreFiledAtOnce) {
+    Unit* creep = add(UnitType::creep, {10, 100});
+    const bw::Vec2 stops[] = {{63.99f, 100},  {64, 100},       {63.999996f, 100},        {-0.0f, 100},
+                              {-50, -50},     {5000, 5000},    {960, 576},               {959.99994f, 575.99994f},
+                              {NAN, 100},     {100, 100},      {1000, 600},              {0, 0}};
+    for (const bw::Vec2& stop : stops) {
+        SCOPED_TRACE(testing::Message() << stop.x << "," << stop.y);
+        creep->setPosition(stop);
+        EXPECT_TRUE(index.consistent());
+        if (!std::isnan(stop.x)) {
+            EXPECT_EQ(sequences(index.query(stop, 1, 1)), (std::vector<uint64_t>{1}));
+        }
+    }
+    // A walker in small steps, there and back over several cells.
+    for (float x = 10; x < 300; x += 0.7f) {
+        creep->setPosition(x, 130 + x / 5);
+        ASSERT_TRUE(index.consistent()) << x;
+    }
+    for (float x = 300; x > 10; x -= 0.9f) {
+        creep->setPosition(x, 130 + x / 5);
+        ASSERT_TRUE(index.consistent()) << x;
+    }
+}
+
 // What a query would cost (its cells, in the sides that hold units) follows every filing,
 // change of side and removal, so the board can choose the walk on a nearly empty map.
 TEST_F(TargetIndexTest, OnlySidesHoldingUnitsCountTowardsTheCellsAQueryVisits) {
