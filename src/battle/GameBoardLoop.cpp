@@ -121,12 +121,16 @@ void GameBoard::refreshTargetsForTowers() {
             // tests: both are settled before the tests run on every unit.
             // Every test is pure, so their order is free: the cheapest and most selective
             // first, the look through the held targets last.
+            // Most candidates are out of range: that is asked inline before the full test.
             const int ownSide = sideOf(shooter.get());
+            const bw::Vec2 center = shooter->getPosition();
+            const float radius = shooter->getRadius();
             for (size_t j = 0; j < _units.size() && static_cast<int>(targets.size()) < limit; ++j) {
-                const UnitPointer& candidate = _units[j];
-                if (sideOf(candidate.get()) == ownSide) continue;
-                if (availableTargetIn(area, candidate.get(), shooter.get()) && !isHeld(candidate.get()))
-                    targets.push_back(candidate);
+                const Unit* candidate = _units[j].get();
+                if (sideOf(candidate) == ownSide || !(candidate->getCurrentHealth() > 0) ||
+                    !checkRadiusByEllipse(center, candidate->getPosition(), radius))
+                    continue;
+                if (availableTargetIn(area, candidate, shooter.get()) && !isHeld(candidate)) targets.push_back(_units[j]);
             }
         }
         shooter->capture_targets(targets);
