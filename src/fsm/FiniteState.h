@@ -143,8 +143,10 @@ public:
     }
 
     // A cache hint for a frame over many machines: the fields every frame reads (the
-    // current state and the queue). Changes nothing.
+    // current state and the queue) and the owner's virtual table pointer at the start,
+    // which the states kept inside push far from them. Changes nothing.
     void prefetch_running_fields() const {
+        __builtin_prefetch(this);
         __builtin_prefetch(&_current);
         __builtin_prefetch(&_queue);
     }
