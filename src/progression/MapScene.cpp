@@ -1,5 +1,6 @@
 #include "progression/MapScene.h"
 
+#include "battlescreen/Tutorial.h"
 #include "battlescreen/TutorialManager.h"
 #include "progression/ScreenHooks.h"
 #include "storage/UserData.h"
@@ -8,6 +9,13 @@ IntrusivePtr<MapScene> MapScene::create() {
     auto scene = bw::make_intrusive<MapScene>();
     if (!scene->init()) return nullptr;
     return scene;
+}
+
+MapScene::~MapScene() {
+    // The map's open lesson page goes with the map; the tutorial would keep it (and its
+    // listeners) alive otherwise.
+    TutorialManager& lessons = TutorialManager::shared();
+    if (Tutorial* page = lessons.getCurrent(); page && (!page->getParent() || page->getParent() == this)) lessons.letGo();
 }
 
 bool MapScene::init() {

@@ -10,6 +10,7 @@ class MapScene : public SmartScene {
 public:
     // Empty when the map cannot be set up.
     static IntrusivePtr<MapScene> create();
+    ~MapScene() override;
     bool init();
     using SmartScene::init;
     void onEnter() override;
