@@ -14,6 +14,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
 #include "engine_sdl/SdlWindow.h"
+#include "DummyWindow.h"
 
 namespace {
 
@@ -49,18 +50,10 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class SdlBackKey : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SdlBackKey, IsHeardOncePerRelease) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto& director = bw::Director::instance();
-    director.reset();
     bw::SdlWindow window;
-    bw::WindowOptions options;
-    options.width = 320;
-    options.height = 180;
-    options.maxSeconds = 0.05f;
-    ASSERT_TRUE(window.open(options));
-    auto scene = bw::Scene::create();
-    director.runWithScene(scene.get());
+    ASSERT_TRUE(window.open(windowtest::dummyWindow(0.05f)));
+    windowtest::runEmptyScene();
 
     int backs = 0, fingers = 0;
     auto keys = bw::EventListenerKeyboard::create();

@@ -9,23 +9,17 @@
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "engine_sdl/SdlWindow.h"
+#include "DummyWindow.h"
 
 namespace {
 
 TEST(SdlFixedStep, EveryStepIsTheFixedOneAndTheClockSetsTheirNumber) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto& director = bw::Director::instance();
-    director.reset();
-    bw::SdlWindow window;
-    bw::WindowOptions options;
-    options.width = 320;
-    options.height = 180;
-    options.maxSeconds = 0.15f;
+    bw::WindowOptions options = windowtest::dummyWindow(0.15f);
     options.fixedStep = 1.0f / 60;
+    bw::SdlWindow window;
     ASSERT_TRUE(window.open(options));
-    auto scene = bw::Scene::create();
-    director.runWithScene(scene.get());
+    windowtest::runEmptyScene();
     std::vector<float> steps;
     const uint32_t target = bw::allocateTargetId();
     director.getScheduler().scheduleUpdate(target, 0, false, [&](float dt) { steps.push_back(dt); });

@@ -13,6 +13,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine_sdl/SdlWindow.h"
+#include "DummyWindow.h"
 
 namespace {
 
@@ -50,14 +51,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class SdlLifecycle : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        bw::Director::instance().reset();
-        options.width = 320;
-        options.height = 180;
-        options.maxSeconds = 0.1f;
-    }
+    void SetUp() override { options = windowtest::dummyWindow(0.1f); }
     void TearDown() override { bw::Director::instance().reset(); }
     bw::WindowOptions options;
 };
@@ -90,18 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SdlView, F11AsksTheApplicationToSwitchFullScreen) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    bw::Director::instance().reset();
+    const bw::WindowOptions options = windowtest::dummyWindow(0.05f);
     CountingApp app;
     bw::SdlWindow window;
-    bw::WindowOptions options;
-    options.width = 320;
-    options.height = 180;
-    options.maxSeconds = 0.05f;
     ASSERT_TRUE(window.open(options));
-    auto scene = bw::Scene::create();
-    bw::Director::instance().runWithScene(scene.get());
+    windowtest::runEmptyScene();
     for (SDL_Keycode code : {SDLK_F11, SDLK_F10}) {
         SDL_Event e{};
         e.type = SDL_KEYUP;
@@ -115,13 +102,9 @@ TEST(SdlView, F11AsksTheApplicationToSwitchFullScreen) {
 }
 
 TEST(SdlView, LeavesTheApplicationWhenClosed) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const bw::WindowOptions options = windowtest::dummyWindow();
     {
         bw::SdlWindow window;
-        bw::WindowOptions options;
-        options.width = 320;
-        options.height = 180;
         ASSERT_TRUE(window.open(options));
         window.setTitle("Bulwarkia");
         window.setFullscreen(false);
